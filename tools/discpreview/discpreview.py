@@ -4,7 +4,8 @@ DOCVIEW.EXE starts from a disc, measures every text in it, and puts it all on
 one page for the disc's author.
 
 usage: discpreview.py DIR|IMAGE.iso -o OUTDIR [--lang de_DE,ja_JP,...] [--dpi 96,144]
-                      [--strict] [--build DIR] [--mkloc PATH] [--resources PATH] [--prefix DIR]
+                      [--strict] [--build DIR] [--mkloc PATH] [--disccheck PATH] [--resources PATH]
+                      [--prefix DIR]
 
 The disc becomes CD-ROM drive D: of a private Wine prefix (OUTDIR/prefix, or
 --prefix), under an Xvfb of its own when there is no display. D: is a view of
@@ -23,6 +24,14 @@ program; each text is compared with what ENGINE.LOC means it to be (mkloc
 --dump). A text that does not fit its control, that the program cuts, or
 whose characters the control's font draws as boxes, is a finding: OUTDIR/findings.txt has one line per finding, starting with the
 locale, and OUTDIR/index.html shows it with the dialog framed in red.
+
+The chooser's list is examined title by title against doc\doc.ini as
+disccheck --titles-json reads it (what each title means, and what each
+system should show): a title shown other than meant (garbled), one holding
+control characters (a bare line feed's box), one drawn with boxes or wider
+than the list (clipped) is a finding, and so is the catalogue prompt met
+before the chooser (a doc.ini line naming a missing manual). The page puts
+the titles meant beside those each system's chooser shows.
 
 Languages: LC_ALL picks Wine's system language and code page. The default is
 every language ENGINE.LOC carries; Thai is previewed on a Thai system (th_TH,
@@ -56,6 +65,7 @@ from preview.meant import carried_locales, read_strings  # noqa: E402
 from preview.presenters import html as html_page  # noqa: E402
 from preview.presenters import text as text_lines  # noqa: E402
 from preview.runs import Preview  # noqa: E402
+from preview.titles import read_catalogue  # noqa: E402
 from preview.session import DESKTOP, Prefix, prepare_prefix, reg_value, server_lost, shown_path, start_xvfb  # noqa: E402,E501
 
 # Where the kit's helpers are, unless an option says otherwise: robot.exe,
@@ -63,6 +73,7 @@ from preview.session import DESKTOP, Prefix, prepare_prefix, reg_value, server_l
 # mkloc, and the product's resource ids.
 DEFAULT_BUILD = os.path.join(ROOT, "build", "win64")
 DEFAULT_MKLOC = os.path.join(ROOT, "build", "native", "bin", "mkloc")
+DEFAULT_DISCCHECK = os.path.join(ROOT, "build", "native", "bin", "disccheck")
 DEFAULT_RESOURCES = os.path.join(ROOT, "src", "resources", "resource.h")
 
 
@@ -80,6 +91,8 @@ def parse_args():
                     help="the folder of robot.exe and robot_hook.dll, of robot32.exe and robot_hook32.dll (they "
                     "measure inside an i686 DOCVIEW.EXE), standin.exe and warmup.exe (the win64 build)")
     ap.add_argument("--mkloc", default=DEFAULT_MKLOC, help="the native mkloc")
+    ap.add_argument("--disccheck", default=DEFAULT_DISCCHECK,
+                    help="the native disccheck (what the manual titles mean, on each system)")
     ap.add_argument("--resources", default=DEFAULT_RESOURCES, help="the product's resource.h (control ids)")
     ap.add_argument("--prefix", help="the Wine prefix to use (default OUTDIR/prefix; never ~/.wine)")
     return ap.parse_args()
@@ -100,7 +113,7 @@ def main():
         print("discpreview: --dpi takes numbers, e.g. 96,144", file=sys.stderr)
         return 2
     for path, what in ((os.path.join(args.build, "robot.exe"), "--build"), (args.mkloc, "--mkloc"),
-                       (args.resources, "--resources")):
+                       (args.disccheck, "--disccheck"), (args.resources, "--resources")):
         if not os.path.isfile(path):
             print("discpreview: %s not found (see %s)" % (path, what), file=sys.stderr)
             return 2
@@ -132,6 +145,9 @@ def main():
         return 2
     runs, problems, server, failed, xvfb, saved_dpi = [], [], None, 0, None, None
     notices = ["The texts were not compared with ENGINE.LOC's: " + strings_problem] if strings_problem else []
+    catalogue, catalogue_problem = read_catalogue(args.disccheck, folder)
+    if catalogue_problem:
+        notices.append("The manual titles were not compared with doc.ini's: " + catalogue_problem)
     for n in notices:
         print("discpreview: " + n, file=sys.stderr)
     view = os.path.join(out, "view")
@@ -196,10 +212,10 @@ def main():
                     server.kill()
             w.kill_leftovers()  # a lost server leaves the prefix's programs behind
             xdisplay.stop_xvfb(xvfb)
-    findings = findings_of(runs, tags, strings, dpis, arch)
+    findings = findings_of(runs, tags, strings, dpis, arch, catalogue)
     text_lines.write_findings(out, findings)
     with open(os.path.join(out, "index.html"), "w", encoding="utf-8") as f:
-        f.write(html_page.page(args.disc, tags, runs, findings, problems, notices, strings, dpis, out))
+        f.write(html_page.page(args.disc, tags, runs, findings, problems, notices, strings, dpis, out, catalogue))
     text_lines.print_findings(findings)
     print("discpreview: wrote %s: %d finding(s) (%s)" % (shown_path(os.path.join(out, "index.html")), len(findings),
                                                        shown_path(os.path.join(out, "findings.txt"))))

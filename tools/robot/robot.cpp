@@ -30,7 +30,9 @@
 //                                     control's WM_GETFONT font (buttons: one line inside
 //                                     the 3-D edge; statics: DrawText DT_WORDBREAK in the
 //                                     client width; list boxes: every item in one line,
-//                                     "need" the widest, "items_cut" how many do not fit).
+//                                     "need" the widest, "items_cut" how many do not fit,
+//                                     "items_need" and "items_missing" each entry's width
+//                                     and characters drawn as boxes).
 //                                     Each control also gets "glyphs" (every character of
 //                                     its text comes out as a glyph in what it draws with,
 //                                     font links included), "missing_glyphs" (how many do
@@ -321,7 +323,17 @@ std::string Measure_Control(Measurer* m, HWND c) {
   s += ",\"room\":[" + Num(got.room_cx) + "," + Num(got.room_cy) + "]";
   s += ",\"font\":{\"face\":" + Json_Text(got.font_face) + ",\"height\":" + Num(got.font_height) +
        ",\"drawn\":" + Json_Text(got.drawn_face) + "}";
-  if (_wcsicmp(Class_Of(c).c_str(), L"ListBox") == 0) s += ",\"items_cut\":" + Num(got.items_cut);
+  if (_wcsicmp(Class_Of(c).c_str(), L"ListBox") == 0) {
+    s += ",\"items_cut\":" + Num(got.items_cut);
+    // Entry by entry, so each title can be told apart: its width, and its boxes.
+    std::string need, missing;
+    for (int i = 0; i < got.items && i < DV_ROBOT_ITEMS; ++i) {
+      need += (i ? "," : "") + Num(got.item_cx[i]);
+      missing += (i ? "," : "") + Num(got.item_missing[i]);
+    }
+    s += ",\"items_need\":[" + need + "]";
+    if (got.missing_glyphs >= 0) s += ",\"items_missing\":[" + missing + "]";
+  }
   // null: the check could not run, which is neither a pass nor a finding of boxes.
   s += std::string(",\"glyphs\":") + (got.missing_glyphs < 0 ? "null" : got.missing_glyphs == 0 ? "true" : "false");
   s += ",\"missing_glyphs\":" + Num(got.missing_glyphs);

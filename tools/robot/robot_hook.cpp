@@ -179,7 +179,12 @@ void Measure(HWND w, Robot_Measure* m) {
       if (size.cx > m->need_cx) m->need_cx = size.cx;
       if (size.cy > m->need_cy) m->need_cy = size.cy;
       if (size.cx > m->room_cx || size.cy > m->room_cy) m->items_cut++;
+      int before = m->missing_glyphs;
       Check_Glyphs(&glyphs, item.data(), m);
+      if (i < DV_ROBOT_ITEMS) {
+        m->item_cx[i] = size.cx;
+        m->item_missing[i] = m->missing_glyphs - before;
+      }
     }
     m->fits = m->items_cut == 0;
   } else if (_wcsicmp(cls, L"Button") == 0) {

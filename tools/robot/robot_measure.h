@@ -16,6 +16,7 @@
 #endif
 
 #define DV_ROBOT_MISSING_SAMPLE 16
+#define DV_ROBOT_ITEMS 256  // list entries measured one by one (the chooser holds at most 255)
 
 struct Robot_Measure {
   int done;            // set by the hook once the fields below are filled in
@@ -28,4 +29,6 @@ struct Robot_Measure {
   wchar_t drawn_face[LF_FACESIZE];  // the face the font maps to (GetTextFace), links aside
   int missing_glyphs;  // characters of the text (as drawn) that come out as the missing-glyph box or blank
   wchar_t missing[DV_ROBOT_MISSING_SAMPLE];  // the first few distinct ones
+  int item_cx[DV_ROBOT_ITEMS];       // list boxes: the width each of the first entries needs
+  int item_missing[DV_ROBOT_ITEMS];  // and how many of its characters come out as the box
 };

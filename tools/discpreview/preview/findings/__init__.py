@@ -5,16 +5,21 @@ DPIs merged. A new kind is one module here and its line in each presenter."""
 from ..dialogs import DIALOG_ORDER, control_names
 from ..locales import LOCALES
 from ..meant import meant_texts
-from . import clipped, cut, glyphs, not_measured, not_shown
+from ..titles import pair
+from . import catalogue_prompt, clipped, control_characters, cut, garbled, glyphs, not_measured, not_shown
 from .common import Finding, at_dpis
 
 # The kinds that look at one dialog, in the order each control is examined.
 DIALOG_KINDS = [not_measured, cut, clipped, glyphs]
 RUN_KINDS = [not_shown]
-KINDS = {k.KIND: k for k in DIALOG_KINDS + RUN_KINDS}
+# The kinds that look at the chooser's list title by title, with doc.ini as
+# disccheck reads it (None: not compared), and at a run with the catalogue.
+TITLE_KINDS = [garbled, control_characters]
+CATALOGUE_RUN_KINDS = [catalogue_prompt]
+KINDS = {k.KIND: k for k in DIALOG_KINDS + RUN_KINDS + TITLE_KINDS + CATALOGUE_RUN_KINDS}
 
 
-def examine(dialog, loc, meant, names):
+def examine(dialog, loc, meant, names, catalogue=None):
     """What is wrong in one dialog: {(control, kind): detail}."""
     problems = {}
     for kind in DIALOG_KINDS:
@@ -29,10 +34,16 @@ def examine(dialog, loc, meant, names):
             found = kind.examine_control(c, name, dialog, loc, meant)
             if found:
                 problems[(found[0], kind.KIND)] = found[1]
+        if c.get("kind") == "listbox":
+            shown = pair(c, catalogue, loc)
+            for kind in TITLE_KINDS:
+                found = kind.examine_titles(c, shown, loc, catalogue)
+                if found:
+                    problems[(name, kind.KIND)] = found
     return problems
 
 
-def findings_of(runs, tags, strings, all_dpis, arch):
+def findings_of(runs, tags, strings, all_dpis, arch, catalogue=None):
     """Every finding, grouped by locale, dialog and control, DPIs merged."""
     grouped = {}  # (tag, dialog, control, kind) -> {dpi: (detail, dialog)}, in the order met
     for run in runs:
@@ -40,10 +51,14 @@ def findings_of(runs, tags, strings, all_dpis, arch):
         meant = meant_texts(strings, loc.code)
         for dialog in run.dialogs:
             names = control_names(dialog.name)
-            for (control, kind), detail in examine(dialog, loc, meant.get(dialog.name, {}), names).items():
+            for (control, kind), detail in examine(dialog, loc, meant.get(dialog.name, {}), names,
+                                                   catalogue).items():
                 grouped.setdefault((run.tag, dialog.name, control, kind), {})[dialog.dpi] = (detail, dialog)
         for kind in RUN_KINDS:
             for dialog_name, detail in kind.examine_run(run):
+                grouped.setdefault((run.tag, dialog_name, None, kind.KIND), {})[run.dpi] = (detail, None)
+        for kind in CATALOGUE_RUN_KINDS:
+            for dialog_name, detail in kind.examine_run(run, catalogue, loc):
                 grouped.setdefault((run.tag, dialog_name, None, kind.KIND), {})[run.dpi] = (detail, None)
     found = []
     rank = {t: i for i, t in enumerate(tags)}

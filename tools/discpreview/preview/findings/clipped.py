@@ -23,7 +23,10 @@ def line(f, loc, meant, at, arch):
                                                  " at %d dpi" % dpi if len(by_dpi) > 1 else ""))
     c = next(iter(by_dpi.values()))[0]
     if c.get("kind") == "listbox":
-        text = " | ".join(readable(i, loc) for i in c.get("items", []))
+        items, need = c.get("items", []), c.get("items_need")
+        if need:  # the robot measured each entry: name the ones too wide
+            items = [i for i, n in zip(items, need) if n > c["room"][0]] or items
+        text = " | ".join(readable(i, loc) for i in items)
     else:
         text = meant.text() if meant is not None else readable(c.get("text", ""), loc)
     return "%s %s %s clipped%s: %s: \"%s\"" % (f.tag, f.dialog, f.control, at, "; ".join(parts), one_line(text))

@@ -11,7 +11,13 @@ def examine_control(c, name, dialog, loc, meant):
 
 def line(f, loc, meant, at, arch):
     c = next(iter(f.by_dpi.values()))[0]
-    text = " | ".join(c.get("items", [])) if c.get("kind") == "listbox" else c.get("text", "")
+    if c.get("kind") == "listbox":
+        items, boxes = c.get("items", []), c.get("items_missing")
+        if boxes:  # the robot checked each entry: name the ones with boxes
+            items = [i for i, n in zip(items, boxes) if n] or items
+        text = " | ".join(items)
+    else:
+        text = c.get("text", "")
     return ("%s %s %s without glyphs%s: %d character(s) come out as the font's box, or as nothing "
             "(\"%s\"): \"%s\"" % (f.tag, f.dialog, f.control, at, c.get("missing_glyphs", 0),
                                    one_line(c.get("missing", "")), one_line(readable(text, loc))))

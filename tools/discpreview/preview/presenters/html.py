@@ -8,6 +8,10 @@ from ..findings.common import size
 from ..locales import LOCALES, readable
 from ..meant import meant_texts
 from ..pictures import write_png
+from ..titles import code_page, escaped, pair
+
+# The kinds of finding that concern the manual titles, listed under their table.
+TITLE_KINDS = ("garbled", "control characters", "catalogue prompt")
 
 
 def text_html(text):
@@ -83,7 +87,81 @@ def dialog_block(tag, name, dialogs, findings, strings, out):
                ('<ul class="findings">%s</ul>' % "".join(items)) if items else "")
 
 
-def page(disc, tags, runs, findings, problems, notices, strings, dpis, out):
+def meant_cell(t):
+    h = html.escape
+    if t.meant is None:
+        return '<td class="bad">%s<br><span class="system">of unknown encoding</span></td>' % h(
+            escaped(t.data.decode("latin-1")))
+    how = {"ascii": "ASCII", "source": "from the source, code page %s" % t.meant_cp,
+           "inferred": "code page %s, told from the disc's languages" % t.meant_cp}.get(t.encoding, t.encoding)
+    return '<td>%s<br><span class="system">%s</span></td>' % (h(escaped(t.meant)), h(how))
+
+
+def shown_cell(title, tag, runs, catalogue):
+    """What one system's chooser shows for a title, and what is wrong with it."""
+    h = html.escape
+    loc = LOCALES[tag]
+    cp = code_page(loc)
+    lists = sorted((d for r in runs if r.tag == tag and r.state == "chooser" for d in r.dialogs
+                    if d.name == "chooser"), key=lambda d: d.dpi)
+    if not lists:
+        return '<td class="system">no chooser previewed</td>'
+    marks, text = [], None
+    for dialog in lists:
+        c = next((x for x in dialog.dump["controls"] if x.get("kind") == "listbox"), None)
+        s = next((s for s in pair(c, catalogue, loc) if s.title is title), None) if c else None
+        if s is None:
+            continue
+        if text is None:
+            text = s.text
+            if s.garbled:
+                reads_as = title.per_system.get(cp, {}).get("reads_as")
+                marks.append("garbled" + ((", reads as " + reads_as) if reads_as else ""))
+            if s.unknown:
+                marks.append("meaning unknown")
+            if s.controls:
+                marks.append("control characters (drawn as boxes)")
+        if s.boxes:
+            marks.append("%d character(s) drawn as boxes at %d dpi" % (s.boxes, dialog.dpi))
+        if s.width is not None and s.width > c["room"][0]:
+            marks.append("clipped at %d dpi: needs %d pixels, has %d" % (dialog.dpi, s.width, c["room"][0]))
+    if text is None:
+        if not title.per_system.get(cp, {}).get("listed", True):
+            return '<td class="system">not listed here (the program lists a title holding "Japanese" on ' \
+                   'Japanese systems only)</td>'
+        stopped = any(d.name == "catalogue" for r in runs if r.tag == tag and r.state == "chooser"
+                      for d in r.dialogs)
+        return '<td class="bad">not listed%s</td>' % (
+            ": the program stopped reading doc.ini at the catalogue prompt" if stopped else "")
+    return '<td class="%s">%s%s</td>' % ("bad" if marks else "ok", h(escaped(text)),
+                                         "".join('<br><span class="bad">%s</span>' % h(m) for m in marks))
+
+
+def titles_table(tags, runs, findings, catalogue):
+    """The catalogue's titles, meant against what each system's chooser shows."""
+    h = html.escape
+    if catalogue is None:
+        return ""
+    head = "".join('<th>%s<br><small>%s, code page %d</small></th>' % (
+        h(tag), h(LOCALES[tag].name), code_page(LOCALES[tag])) for tag in tags)
+    rows = []
+    missing = {m["line"]: m["name"] for m in catalogue.missing}
+    for t in catalogue.titles:
+        rows.append("<tr><th>%d</th><td>%s</td>%s%s</tr>" % (
+            t.line, h(t.name), meant_cell(t), "".join(shown_cell(t, tag, runs, catalogue) for tag in tags)))
+    for line in sorted(set(missing) - {t.line for t in catalogue.titles}):
+        rows.append('<tr><th>%d</th><td class="bad">%s</td><td colspan="%d" class="bad">not in doc: the program '
+                    'stops reading doc.ini here</td></tr>' % (line, h(missing[line]), len(tags) + 1))
+    lines = "".join('<li><a href="#%s">%s</a></li>' % (h(f.anchor), h(f.line)) for f in findings
+                    if f.what in TITLE_KINDS or (f.control == "IDC_MANUAL_LIST"))
+    return """<section class="lang titles%s" id="titles">
+<h2>The manual titles <small>doc\\doc.ini: what each title means, and what each system's chooser shows</small></h2>
+<table class="texts"><tr><th>Line</th><th>Manual</th><th>Meant</th>%s</tr>%s</table>
+%s</section>""" % (" has-findings" if lines else "", head, "".join(rows),
+                   ('<ul class="summary">%s</ul>' % lines) if lines else '<p class="ok">Every title shows as meant.</p>')
+
+
+def page(disc, tags, runs, findings, problems, notices, strings, dpis, out, catalogue=None):
     h = html.escape
     sections = []
     for tag in tags:
@@ -163,4 +241,4 @@ window.addEventListener("load", function () {
        ("%d finding(s):" % len(findings)) if findings else "No finding: every text fits and shows whole.",
        ('<ul class="summary">%s</ul>' % summary) if summary else "",
        ('<h2 class="bad">What went wrong</h2><ul class="bad">%s</ul>' % trouble) if trouble else "", noted,
-       "\n".join(sections))
+       titles_table(tags, runs, findings, catalogue) + "\n".join(sections))

@@ -4,10 +4,15 @@ from a fresh Wine prefix and with an X server of its own, and the page of
 each checked in a real browser (headless chromium). Then the X server and
 the Wine server are ended under a running preview: it must say so at once.
 
-usage: test_discpreview.py SAMPLE_DISC DISCCHECK MKLOC [PAGE_SHOT.png [FINDINGS_SHOT.png]]
+Discs whose manual titles go wrong (Korean titles, a bare-line-feed doc.ini,
+a missing manual) must give findings on the chooser's list.
+
+usage: test_discpreview.py SAMPLE_DISC DISCCHECK MKLOC [PAGE_SHOT.png [FINDINGS_SHOT.png [TITLES_SHOT.png]]]
 (DV_BUILD: the win64 build, as ctest hands it.) With PAGE_SHOT the browser's
 picture of the sample disc's page is saved there, with FINDINGS_SHOT that of
-the page with findings (docs/discpreview.png, docs/discpreview-findings.png).
+the page with findings, with TITLES_SHOT that of the Korean-titles disc's
+title table (docs/discpreview.png, docs/discpreview-findings.png,
+docs/discpreview-titles.png).
 """
 import os
 import re
@@ -24,6 +29,7 @@ SOURCE_TEXTS = os.path.join(HERE, "..", "..", "disc", "engine_loc.txt")
 SAMPLE, DISCCHECK, MKLOC = sys.argv[1:4]
 SHOT = sys.argv[4] if len(sys.argv) > 4 else None
 FINDINGS_SHOT = sys.argv[5] if len(sys.argv) > 5 else None
+TITLES_SHOT = sys.argv[6] if len(sys.argv) > 6 else None
 CHROMIUM = ["/usr/bin/chromium", "--headless", "--no-sandbox", "--disable-gpu",
             "--disable-background-networking", "--disable-component-update", "--disable-sync",
             "--no-first-run"]
@@ -62,7 +68,7 @@ def browser(tmp, *args):
 
 def preview_command(disc, out, *options):
     return [sys.executable, os.path.join(TOOLS, "discpreview", "discpreview.py"), disc, "-o", out,
-            "--build", os.environ["DV_BUILD"], "--mkloc", MKLOC, *options]
+            "--build", os.environ["DV_BUILD"], "--mkloc", MKLOC, "--disccheck", DISCCHECK, *options]
 
 
 def own_display_env():
@@ -85,7 +91,7 @@ def png_width(path):
     return int.from_bytes(head[16:20], "big") if head[:8] == b"\x89PNG\r\n\x1a\n" else 0
 
 
-def check_page(tmp, out, failures, what, shot=None):
+def check_page(tmp, out, failures, what, shot=None, anchor=""):
     """The page's own pictures load in the browser; returns the page's text."""
     index = os.path.join(out, "index.html")
     if not os.path.isfile(index):
@@ -103,15 +109,16 @@ def check_page(tmp, out, failures, what, shot=None):
             what, m.group(0) if m else "the page's check did not run", len(pngs)))
     if shot:
         browser(tmp, "--window-size=1600,1000", "--hide-scrollbars", "--screenshot=" + os.path.abspath(shot),
-                "file://" + index)
+                "file://" + index + anchor)
         if not os.path.isfile(shot):
             failures.append("%s: no picture of the page" % what)
     return text
 
 
 def check_sample(tmp, failures):
-    """Every dialog of four languages, Thai as a Thai system, from a fresh prefix: no finding."""
-    locales = ["en_US", "de_DE", "ja_JP", "th_TH"]
+    """Every dialog of six languages (a system of each code page), Thai as a
+    Thai system, from a fresh prefix: no finding, its titles included."""
+    locales = ["en_US", "de_DE", "ja_JP", "th_TH", "ko_KR", "zh_TW"]  # each system's code page
     image = os.path.join(tmp, "sample.iso")
     subprocess.run([sys.executable, os.path.join(TOOLS, "discpack", "discpack.py"), "--disccheck", DISCCHECK,
                     SAMPLE, "-o", image], check=True, capture_output=True)
@@ -183,6 +190,62 @@ def check_too_long(tmp, failures):
         failures.append("too-long disc: the page does not show the whole German need-reader text")
 
 
+KOREAN = "\uc0ac\uc6a9 \uc124\uba85\uc11c"  # "user manual", saved in code page 949
+DASH = "Release Notes \u2013 Firmware 2.10"     # saved in code page 1252
+SAMPLE_INI = open(os.path.join(HERE, "..", "..", "disc", "doc.ini"), "rb").read()
+# Discs whose titles go wrong: (name, doc.ini, the languages of its ENGINE.LOC
+# (None: the sample's), the locales previewed, the findings it must give (a
+# line starting with each, and holding each text after it), and no others.
+# A Korean disc carries English and Korean only, so its Korean title can be
+# nothing but Korean.
+TITLE_DISCS = [
+    ("korean", b"guide.pdf=Installation Guide\r\nusers.pdf=" + KOREAN.encode("cp949") + b"\r\nnotes.pdf=" +
+     DASH.encode("cp1252") + b"\r\n", ["ENG", "KOR"], "en_US,ko_KR",
+     [("en_US chooser IDC_MANUAL_LIST garbled: 1 of 3 titles", ["doc.ini line 2", KOREAN]),
+      ("ko_KR chooser IDC_MANUAL_LIST garbled: 1 of 3 titles", ["doc.ini line 3", DASH])]),
+    ("bare-line-feed", SAMPLE_INI.replace(b"\r\n", b"\n"), None, "en_US",
+     [("en_US chooser IDC_MANUAL_LIST control characters: 4 of 4 titles", ["a line feed at its end"])]),
+    ("missing-manual", SAMPLE_INI.replace(b"reference.pdf=", b"gone.pdf="), None, "en_US",
+     [("en_US catalogue prompt with the chooser: doc.ini line 3 names \"gone.pdf\"",
+       ["then a chooser that lists 2 of 4 titles"])]),
+]
+
+
+def check_titles(tmp, failures):
+    """Each disc whose titles go wrong, with --strict: status 1 and findings on
+    the chooser's list (or its prompt) for the systems that meet them."""
+    for name, ini, languages, locales, want in TITLE_DISCS:
+        disc = os.path.join(tmp, name)
+        shutil.copytree(SAMPLE, disc)
+        with open(os.path.join(disc, "doc", "doc.ini"), "wb") as f:
+            f.write(ini)
+        if languages:
+            with open(SOURCE_TEXTS, encoding="utf-8") as f:
+                source = [l for l in f if l[:4] not in ("%s: " % c for c in
+                                                        ("SPN", "FRA", "GER", "ITL", "JPN", "KOR", "MAN", "PRT",
+                                                         "TAI")) or l[:3] in languages]
+            source_path = os.path.join(tmp, name + ".txt")
+            with open(source_path, "w", encoding="utf-8") as f:
+                f.writelines(source)
+            subprocess.run([MKLOC, source_path, os.path.join(disc, "ENGINE.LOC")], check=True, capture_output=True)
+        out = os.path.join(tmp, name + "-preview")
+        p = preview(disc, out, "--lang", locales, "--dpi", "96", "--strict")
+        if p.returncode != 1:
+            failures.append("%s disc: status %d, want 1 (findings)" % (name, p.returncode))
+        path = os.path.join(out, "findings.txt")
+        lines = open(path, encoding="utf-8").read().splitlines() if os.path.isfile(path) else []
+        for start, texts in want:
+            line = next((l for l in lines if l.startswith(start)), "")
+            if not line or not all(t in line[len(start):] for t in texts):
+                failures.append("%s disc: no finding %r holding %r in %s" % (name, start, texts, lines))
+        if len(lines) != len(want):
+            failures.append("%s disc: findings besides those of the titles: %s" % (name, lines))
+        text = check_page(tmp, out, failures, name + " disc", TITLES_SHOT if name == "korean" else None,
+                          "#titles")
+        if 'id="titles"' not in text:
+            failures.append("%s disc: the page has no table of the titles" % name)
+
+
 def check_variant(tmp, failures):
     """The English system the program takes for Thai, labelled, with its texts
     decoded as Thai, from a fresh prefix (the third in a row)."""
@@ -237,6 +300,7 @@ def main():
     with tempfile.TemporaryDirectory(prefix="discpreview-test-") as tmp:
         check_sample(tmp, failures)
         check_too_long(tmp, failures)
+        check_titles(tmp, failures)
         variant = check_variant(tmp, failures)
         check_lost(tmp, os.path.join(variant, "prefix"), failures)
     for f in failures:

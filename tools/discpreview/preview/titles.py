@@ -88,8 +88,9 @@ class Shown:
         """Against what its title means; an entry no title gives is garbled by
         definition. Nothing is judged without the catalogue."""
         title = self.title
+        # Control characters are a finding of their own, not counted twice.
         self.garbled = catalogue is not None and (
-            title is None or (title.meant is not None and self.text != title.meant))
+            title is None or (title.meant is not None and printable(self.text) != printable(title.meant)))
         self.unknown = title is not None and title.meant is None
 
     def where(self):
@@ -124,6 +125,10 @@ def pair(c, catalogue, loc):
     for s in shown:
         s.judge(catalogue)
     return shown
+
+
+def printable(text):
+    return "".join(ch for ch in text if ord(ch) >= 0x20 and ord(ch) != 0x7F)
 
 
 def escaped(text):

@@ -133,7 +133,7 @@ def shown_cell(title, tag, runs, catalogue):
                       for d in r.dialogs)
         return '<td class="bad">not listed%s</td>' % (
             ": the program stopped reading doc.ini at the catalogue prompt" if stopped else "")
-    return '<td class="%s">%s%s</td>' % ("bad" if marks else "ok", h(escaped(text)),
+    return '<td class="%s">%s%s</td>' % ("title-bad" if marks else "ok", h(escaped(text)),
                                          "".join('<br><span class="bad">%s</span>' % h(m) for m in marks))
 
 
@@ -221,6 +221,7 @@ ul.findings { list-style: none; padding: 0; }
 ul.findings li { border: 2px solid #d00; padding: 0.4em; margin: 0.4em 0; display: flex; flex-wrap: wrap; gap: 1em; }
 ul.findings li .line { flex-basis: 100%%; margin: 0; }
 .meant, .shows { flex: 1 1 20em; } .meant p { background: #ffe; padding: 0.3em; }
+td.title-bad { background: #fee; }
 </style></head><body>
 <h1>Every dialog each language's user can meet: %s</h1>
 <p>%s, at %s dpi. %s</p>

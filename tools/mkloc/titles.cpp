@@ -181,19 +181,29 @@ static bool Latin_Letter(unsigned long c) {
 // Thai in an order the script allows: a vowel or tone mark above or below
 // stands on a consonant (or on another such mark), a vowel written before its
 // consonant has one after it, and a following vowel comes after a letter.
+// Other code pages' bytes read as Thai break these, or bring what modern Thai
+// does not write: the obsolete letters KHO KHUAT and KHO KHON, a Thai digit
+// against a letter, five consonants without a vowel.
 static bool Thai_Order(const std::vector<unsigned long>& cps) {
   unsigned long prev = 0;
+  int consonants = 0;
   for (size_t i = 0; i < cps.size(); i++) {
     unsigned long c = cps[i];
     bool consonant = c >= 0x0E01 && c <= 0x0E2E;
     bool mark = c == 0x0E31 || (c >= 0x0E34 && c <= 0x0E3A) || (c >= 0x0E47 && c <= 0x0E4E);
     bool following = c == 0x0E30 || c == 0x0E32 || c == 0x0E33 || c == 0x0E45;
+    bool digit = c >= 0x0E50 && c <= 0x0E59;
     bool prevConsonant = prev >= 0x0E01 && prev <= 0x0E2E;
     bool prevMark = prev == 0x0E31 || (prev >= 0x0E34 && prev <= 0x0E3A) || (prev >= 0x0E47 && prev <= 0x0E4E);
     bool prevLeading = prev >= 0x0E40 && prev <= 0x0E44;
+    bool prevDigit = prev >= 0x0E50 && prev <= 0x0E59;
+    if (c == 0x0E03 || c == 0x0E05) return false;
     if (prevLeading && !consonant) return false;
     if (mark && !prevConsonant && !prevMark) return false;
     if (following && !prevConsonant && !prevMark) return false;
+    if ((digit && (prevConsonant || prevMark)) || (prevDigit && (consonant || mark))) return false;
+    consonants = consonant ? consonants + 1 : 0;
+    if (consonants == 5) return false;
     prev = c;
   }
   return !(prev >= 0x0E40 && prev <= 0x0E44);
@@ -289,6 +299,21 @@ Title_Meaning Title_Infer(const std::string& bytes, const std::vector<int>& disc
   if (japanese && !m.candidates.empty() && m.candidates[0] == 932) {
     m.candidates.resize(1);
     readings.resize(1);
+  }
+  // Korean syllables in 949 are pairs of bytes from 0xA1 up, most of which
+  // 950 reads as common Han characters; Chinese text rarely reads as nothing
+  // but Hangul (its Han leads from 0xC9 on are Hanja in 949, its second bytes
+  // often below 0x80). So a title that reads as both is Korean.
+  // Thai letters are single bytes from 0xA1 up, which 950 reads pairwise as
+  // Han characters; Chinese text read as Thai breaks its order. So a title
+  // that reads as both is Thai.
+  if (Has_Code_Page(m.candidates, 950) && (Has_Code_Page(m.candidates, 949) || Has_Code_Page(m.candidates, 874))) {
+    for (size_t i = 0; i < m.candidates.size(); i++)
+      if (m.candidates[i] == 950) {
+        m.candidates.erase(m.candidates.begin() + (long)i);
+        readings.erase(readings.begin() + (long)i);
+        break;
+      }
   }
   if (m.candidates.size() > 1) {
     std::vector<int> kept;

@@ -201,8 +201,10 @@ static bool Needs_Marker(const std::string& name) {
   return name.empty() || name[0] == '#' || name[0] == '%' || Blank(name) || Marker(name, &rest) != 0;
 }
 
-std::string Cat_Dump(const std::string& bytes, const std::vector<int>& discCodePages, int* unexpressed) {
+std::string Cat_Dump(const std::string& bytes, const std::vector<int>& discCodePages, int* unexpressed,
+                     int* rewritten) {
   *unexpressed = 0;
+  *rewritten = 0;
   std::string out =
       "# doc.ini as a source for mkloc --catalogue (UTF-8): file name, \"=\", title.\n"
       "# \"cpNNN: \" before a line writes its title in code page NNN; without it a title\n"
@@ -247,6 +249,7 @@ std::string Cat_Dump(const std::string& bytes, const std::vector<int>& discCodeP
       // Fixed by a rebuild: the title goes into the code page the program reads.
       out += "# line " + std::to_string(number) + ": the title was saved as UTF-8; mkloc --catalogue writes it in code page " +
              std::to_string(cp) + "\n";
+      ++*rewritten;
     } else if (why.empty() && (!Cp_From_Utf8(cp, titleUtf8, &back) || back != title ||
                                !Cp_From_Utf8(cp, nameUtf8, &back) || back != name)) {
       why = "its bytes do not come back from UTF-8 in code page " + std::to_string(cp);
@@ -401,8 +404,8 @@ int Dump_Catalogue_Command(const std::string& path, const std::string& discRoot)
   }
   Disc_Info info;
   if (!Open_Disc(discRoot, path, &info)) return 2;
-  int unexpressed = 0;
-  std::string source = Cat_Dump(bytes, info.systems, &unexpressed);
+  int unexpressed = 0, rewritten = 0;
+  std::string source = Cat_Dump(bytes, info.systems, &unexpressed, &rewritten);
   Tool_Binary_Stdout();
   Tool_Write(stdout, source);
   if (unexpressed)

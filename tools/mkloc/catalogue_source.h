@@ -41,8 +41,10 @@ bool Cat_Check_Shown(const std::string& path, const Cat_Source& source, const st
 // A finished catalogue as source text. The code pages of the disc's languages
 // decide the titles' readings (titles.h); a line the source cannot express
 // becomes a comment that says why.
-// unexpressed: how many lines became comments.
-std::string Cat_Dump(const std::string& bytes, const std::vector<int>& discCodePages, int* unexpressed);
+// unexpressed: how many lines became comments; rewritten: how many titles
+// saved as UTF-8 the source gives in the code page a rebuild writes.
+std::string Cat_Dump(const std::string& bytes, const std::vector<int>& discCodePages, int* unexpressed,
+                     int* rewritten);
 
 // The commands (exit status 0, 1 refused or problems, 2 usage or file error).
 // disc: the disc's root, "" for the default (the folder above the "doc" folder

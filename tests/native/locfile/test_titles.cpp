@@ -139,7 +139,8 @@ Built Build(const std::string& text, const std::vector<int>& systems, bool allow
 }
 
 std::string Dumped(const std::string& bytes, const std::vector<int>& disc, int* unexpressed) {
-  return Cat_Dump(bytes, disc, unexpressed);
+  int rewritten = 0;
+  return Cat_Dump(bytes, disc, unexpressed, &rewritten);
 }
 
 TEST(CatalogueSource, BuildsEachTitleInItsCodePageAndDumpsItBack) {

@@ -91,7 +91,7 @@ def png_width(path):
     return int.from_bytes(head[16:20], "big") if head[:8] == b"\x89PNG\r\n\x1a\n" else 0
 
 
-def check_page(tmp, out, failures, what, shot=None, anchor=""):
+def check_page(tmp, out, failures, what, shot=None):
     """The page's own pictures load in the browser; returns the page's text."""
     index = os.path.join(out, "index.html")
     if not os.path.isfile(index):
@@ -109,7 +109,7 @@ def check_page(tmp, out, failures, what, shot=None, anchor=""):
             what, m.group(0) if m else "the page's check did not run", len(pngs)))
     if shot:
         browser(tmp, "--window-size=1600,1000", "--hide-scrollbars", "--screenshot=" + os.path.abspath(shot),
-                "file://" + index + anchor)
+                "file://" + index)
         if not os.path.isfile(shot):
             failures.append("%s: no picture of the page" % what)
     return text
@@ -192,6 +192,7 @@ def check_too_long(tmp, failures):
 
 KOREAN = "\uc0ac\uc6a9 \uc124\uba85\uc11c"  # "user manual", saved in code page 949
 DASH = "Release Notes \u2013 Firmware 2.10"     # saved in code page 1252
+LONG = "Reference Manual for the Orbis Q7 Spectrum Analyzer, Firmware 2.10 and later, all models"  # wider than the list
 SAMPLE_INI = open(os.path.join(HERE, "..", "..", "disc", "doc.ini"), "rb").read()
 # Discs whose titles go wrong: (name, doc.ini, the languages of its ENGINE.LOC
 # (None: the sample's), the locales previewed, the findings it must give (a
@@ -200,11 +201,14 @@ SAMPLE_INI = open(os.path.join(HERE, "..", "..", "disc", "doc.ini"), "rb").read(
 # nothing but Korean.
 TITLE_DISCS = [
     ("korean", b"guide.pdf=Installation Guide\r\nusers.pdf=" + KOREAN.encode("cp949") + b"\r\nnotes.pdf=" +
-     DASH.encode("cp1252") + b"\r\n", ["ENG", "KOR"], "en_US,ko_KR",
-     [("en_US chooser IDC_MANUAL_LIST garbled: 1 of 3 titles", ["doc.ini line 2", KOREAN]),
-      ("ko_KR chooser IDC_MANUAL_LIST garbled: 1 of 3 titles", ["doc.ini line 3", DASH])]),
+     DASH.encode("cp1252") + b"\r\nreference.pdf=" + LONG.encode("ascii") + b"\r\n", ["ENG", "KOR"], "en_US,ko_KR",
+     [("en_US chooser IDC_MANUAL_LIST clipped: 1 of 4 titles", [LONG]),
+      ("en_US chooser IDC_MANUAL_LIST garbled: 1 of 4 titles", ["doc.ini line 2", KOREAN]),
+      ("ko_KR chooser IDC_MANUAL_LIST clipped: 1 of 4 titles", [LONG]),
+      ("ko_KR chooser IDC_MANUAL_LIST garbled: 1 of 4 titles", ["doc.ini line 3", DASH])]),
     ("bare-line-feed", SAMPLE_INI.replace(b"\r\n", b"\n"), None, "en_US",
-     [("en_US chooser IDC_MANUAL_LIST control characters: 4 of 4 titles", ["a line feed at its end"])]),
+     [("en_US chooser IDC_MANUAL_LIST control characters: 4 of 4 titles",
+       ["a line feed at its end", "doc.ini line 1 \"Installation Guide\\n\""])]),
     ("missing-manual", SAMPLE_INI.replace(b"reference.pdf=", b"gone.pdf="), None, "en_US",
      [("en_US catalogue prompt with the chooser: doc.ini line 3 names \"gone.pdf\"",
        ["then a chooser that lists 2 of 4 titles"])]),
@@ -221,9 +225,7 @@ def check_titles(tmp, failures):
             f.write(ini)
         if languages:
             with open(SOURCE_TEXTS, encoding="utf-8") as f:
-                source = [l for l in f if l[:4] not in ("%s: " % c for c in
-                                                        ("SPN", "FRA", "GER", "ITL", "JPN", "KOR", "MAN", "PRT",
-                                                         "TAI")) or l[:3] in languages]
+                source = [l for l in f if not re.match(r"[A-Z]{3}: ", l) or l[:3] in languages]
             source_path = os.path.join(tmp, name + ".txt")
             with open(source_path, "w", encoding="utf-8") as f:
                 f.writelines(source)
@@ -240,8 +242,7 @@ def check_titles(tmp, failures):
                 failures.append("%s disc: no finding %r holding %r in %s" % (name, start, texts, lines))
         if len(lines) != len(want):
             failures.append("%s disc: findings besides those of the titles: %s" % (name, lines))
-        text = check_page(tmp, out, failures, name + " disc", TITLES_SHOT if name == "korean" else None,
-                          "#titles")
+        text = check_page(tmp, out, failures, name + " disc", TITLES_SHOT if name == "korean" else None)
         if 'id="titles"' not in text:
             failures.append("%s disc: the page has no table of the titles" % name)
 

@@ -138,8 +138,8 @@ class Titles(unittest.TestCase):
         self.assertEqual(1, len(lines), lines)
         self.assertTrue(lines[0].startswith("en_US chooser IDC_MANUAL_LIST control characters: 2 of 2 titles"),
                         lines[0])
-        self.assertIn("\"Setup Guide\\n\" holds a line feed at its end (doc.ini's lines end in a bare line feed",
-                      lines[0])
+        self.assertTrue(lines[0].endswith(": a line feed at its end (doc.ini's lines end in a bare line feed, not CR "
+                                          "LF): \"Setup Guide\\n\", \"Notes\\n\""), lines[0])
 
     def test_catalogue_prompt_names_the_line_and_the_count(self):
         run = chooser_run("en_US", ["Setup\\Guide", DASH], prompt=True)

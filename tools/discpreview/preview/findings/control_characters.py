@@ -24,7 +24,10 @@ def what(s):
 
 def line(f, loc, meant, at, arch):
     detail = next(iter(f.by_dpi.values()))[0]
+    bad = sorted(detail["bad"], key=lambda s: s.title.line if s.title else 1 << 30)
+    by_what = {}  # what they hold -> the titles, so a whole bare-line-feed file is said once
+    for s in bad:
+        by_what.setdefault(what(s), []).append("%s\"%s\"" % ((s.where() + " ") if s.title else "", escaped(s.item)))
     return "%s %s %s control characters%s: %d of %d titles hold characters the list draws as boxes: %s" % (
-        f.tag, f.dialog, f.control, at, len(detail["bad"]), detail["items"],
-        "; ".join("%s\"%s\" holds %s" % ((s.where() + " ") if s.title else "", escaped(s.item), what(s))
-                  for s in detail["bad"]))
+        f.tag, f.dialog, f.control, at, len(bad), detail["items"],
+        "; ".join("%s: %s" % (w, ", ".join(titles)) for w, titles in by_what.items()))

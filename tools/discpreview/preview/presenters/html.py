@@ -154,11 +154,11 @@ def titles_table(tags, runs, findings, catalogue):
                     'stops reading doc.ini here</td></tr>' % (line, h(missing[line]), len(tags) + 1))
     lines = "".join('<li><a href="#%s">%s</a></li>' % (h(f.anchor), h(f.line)) for f in findings
                     if f.what in TITLE_KINDS or (f.control == "IDC_MANUAL_LIST"))
+    said = ('<ul class="summary">%s</ul>' % lines) if lines else '<p class="ok">Every title shows as meant.</p>'
     return """<section class="lang titles%s" id="titles">
 <h2>The manual titles <small>doc\\doc.ini: what each title means, and what each system's chooser shows</small></h2>
 <table class="texts"><tr><th>Line</th><th>Manual</th><th>Meant</th>%s</tr>%s</table>
-%s</section>""" % (" has-findings" if lines else "", head, "".join(rows),
-                   ('<ul class="summary">%s</ul>' % lines) if lines else '<p class="ok">Every title shows as meant.</p>')
+%s</section>""" % (" has-findings" if lines else "", head, "".join(rows), said)
 
 
 def page(disc, tags, runs, findings, problems, notices, strings, dpis, out, catalogue=None):

@@ -54,6 +54,7 @@ install(FILES ${CMAKE_SOURCE_DIR}/disc/engine_loc.txt DESTINATION ${share})
 install(FILES ${DV_WIN32_DIR}/standin.exe DESTINATION ${share}/standin)
 install(FILES ${CMAKE_SOURCE_DIR}/docs/authoring.md ${CMAKE_SOURCE_DIR}/disc/GUIDE.TXT
   ${CMAKE_SOURCE_DIR}/docs/discpreview.png ${CMAKE_SOURCE_DIR}/docs/discpreview-findings.png
+  ${CMAKE_SOURCE_DIR}/docs/discpreview-titles.png
   DESTINATION usr/share/doc/docviewer-authoring)
 # A manual page per tool, made from the tool's own --help.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)

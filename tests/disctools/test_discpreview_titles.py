@@ -151,6 +151,19 @@ class Titles(unittest.TestCase):
         lines = self.lines([run], ["en_US"], catalogue=None)
         self.assertIn("not compared", lines[0])
 
+    def test_a_disccheck_without_the_report_is_said(self):
+        # An older disccheck (no --titles-json) or none: the titles are not
+        # compared, and the reason says so; nothing passes for a comparison.
+        old = os.path.join(self.tmp.name, "old-disccheck")
+        with open(old, "w") as f:
+            f.write("#!/bin/sh\necho 'disccheck: unknown option --titles-json' >&2\nexit 2\n")
+        os.chmod(old, 0o755)
+        for program, said in ((old, "unknown option --titles-json"),
+                              (os.path.join(self.tmp.name, "none"), "cannot run disccheck")):
+            catalogue, problem = read_catalogue(program, self.tmp.name)
+            self.assertIsNone(catalogue)
+            self.assertIn(said, problem)
+
     def test_the_page_shows_each_title_meant_and_shown(self):
         korean_as_latin = KOREAN.encode("cp949").decode("cp1252")
         runs = [chooser_run("en_US", [DASH, "Setup\\Guide", korean_as_latin], need=[120, 90, 400],

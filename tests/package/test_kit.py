@@ -107,7 +107,8 @@ class Kit(unittest.TestCase):
             expected |= {share + "sample-disc/doc/" + line.split(b"=")[0].decode()
                          for line in f.read().split(b"\r\n") if line}
         expected |= {"usr/share/doc/docviewer-authoring/" + f
-                     for f in ("authoring.md", "GUIDE.TXT", "discpreview.png", "discpreview-findings.png")}
+                     for f in ("authoring.md", "GUIDE.TXT", "discpreview.png", "discpreview-findings.png",
+                               "discpreview-titles.png")}
         self.assertEqual(sorted(expected - files), [], "missing from the kit")
         self.assertEqual(sorted(files - expected), [], "not expected in the kit")
 

@@ -97,19 +97,29 @@ def meant_cell(t):
     return '<td>%s<br><span class="system">%s</span></td>' % (h(escaped(t.meant)), h(how))
 
 
-def shown_cell(title, tag, runs, catalogue):
+def paired_lists(tag, runs, catalogue):
+    """[(room in pixels, dpi, the list's entries paired with doc.ini lines)] of
+    each chooser one system showed, lowest DPI first (paired once: a list
+    holds up to 255 titles)."""
+    loc = LOCALES[tag]
+    lists = []
+    for dialog in sorted((d for r in runs if r.tag == tag and r.state == "chooser" for d in r.dialogs
+                          if d.name == "chooser"), key=lambda d: d.dpi):
+        c = next((x for x in dialog.dump["controls"] if x.get("kind") == "listbox"), None)
+        if c is not None:
+            lists.append((c.get("room", [0])[0], dialog.dpi, pair(c, catalogue, loc)))
+    return lists
+
+
+def shown_cell(title, tag, runs, lists):
     """What one system's chooser shows for a title, and what is wrong with it."""
     h = html.escape
-    loc = LOCALES[tag]
-    cp = code_page(loc)
-    lists = sorted((d for r in runs if r.tag == tag and r.state == "chooser" for d in r.dialogs
-                    if d.name == "chooser"), key=lambda d: d.dpi)
+    cp = code_page(LOCALES[tag])
     if not lists:
         return '<td class="system">no chooser previewed</td>'
     marks, text = [], None
-    for dialog in lists:
-        c = next((x for x in dialog.dump["controls"] if x.get("kind") == "listbox"), None)
-        s = next((s for s in pair(c, catalogue, loc) if s.title is title), None) if c else None
+    for room, dpi, shown in lists:
+        s = next((s for s in shown if s.title is title), None)
         if s is None:
             continue
         if text is None:
@@ -122,9 +132,9 @@ def shown_cell(title, tag, runs, catalogue):
             if s.controls:
                 marks.append("control characters (drawn as boxes)")
         if s.boxes:
-            marks.append("%d character(s) drawn as boxes at %d dpi" % (s.boxes, dialog.dpi))
-        if s.width is not None and s.width > c["room"][0]:
-            marks.append("clipped at %d dpi: needs %d pixels, has %d" % (dialog.dpi, s.width, c["room"][0]))
+            marks.append("%d character(s) drawn as boxes at %d dpi" % (s.boxes, dpi))
+        if s.width is not None and s.width > room:
+            marks.append("clipped at %d dpi: needs %d pixels, has %d" % (dpi, s.width, room))
     if text is None:
         if not title.per_system.get(cp, {}).get("listed", True):
             return '<td class="system">not listed here (the program lists a title holding "Japanese" on ' \
@@ -146,12 +156,17 @@ def titles_table(tags, runs, findings, catalogue):
         h(tag), h(LOCALES[tag].name), code_page(LOCALES[tag])) for tag in tags)
     rows = []
     missing = {m["line"]: m["name"] for m in catalogue.missing}
+    lists = {tag: paired_lists(tag, runs, catalogue) for tag in tags}
     for t in catalogue.titles:
-        rows.append("<tr><th>%d</th><td>%s</td>%s%s</tr>" % (
-            t.line, h(t.name), meant_cell(t), "".join(shown_cell(t, tag, runs, catalogue) for tag in tags)))
+        rows.append("<tr><th>%d</th><td>%s%s</td>%s%s</tr>" % (
+            t.line, h(t.name), '<br><span class="bad">not in doc</span>' if t.line in missing else "",
+            meant_cell(t), "".join(shown_cell(t, tag, runs, lists[tag]) for tag in tags)))
     for line in sorted(set(missing) - {t.line for t in catalogue.titles}):
         rows.append('<tr><th>%d</th><td class="bad">%s</td><td colspan="%d" class="bad">not in doc: the program '
                     'stops reading doc.ini here</td></tr>' % (line, h(missing[line]), len(tags) + 1))
+    if not rows:
+        rows.append('<tr><td colspan="%d" class="bad">doc.ini holds no title, or cannot be read</td></tr>' % (
+            len(tags) + 3))
     lines = "".join('<li><a href="#%s">%s</a></li>' % (h(f.anchor), h(f.line)) for f in findings
                     if f.what in TITLE_KINDS or (f.control == "IDC_MANUAL_LIST"))
     said = ('<ul class="summary">%s</ul>' % lines) if lines else '<p class="ok">Every title shows as meant.</p>'

@@ -48,15 +48,17 @@ def read_catalogue(disccheck, folder):
         p = subprocess.run([disccheck, "--titles-json", folder], capture_output=True, timeout=120)
     except (OSError, subprocess.SubprocessError) as e:
         return None, "cannot run disccheck: %s" % e
+    said = p.stderr.decode("utf-8", "replace").strip().splitlines()
+    said = ("; it said: " + said[-1]) if said else ""
+    if not p.stdout.strip():
+        return None, "disccheck --titles-json %s gave no report (exit status %d%s)" % (folder, p.returncode, said)
     try:
         report = json.loads(p.stdout.decode("utf-8"))
         if not isinstance(report, dict) or "titles" not in report:
             raise ValueError("no titles in it")
         return Catalogue(report), ""
-    except (ValueError, KeyError, TypeError) as e:
-        said = p.stderr.decode("utf-8", "replace").strip().splitlines()
-        return None, "disccheck --titles-json %s gave no report (%s%s)" % (
-            folder, e, ("; it said: " + said[-1]) if said else "")
+    except (ValueError, KeyError, TypeError, AttributeError) as e:
+        return None, "disccheck --titles-json %s gave a report that cannot be read (%s%s)" % (folder, e, said)
 
 
 def code_page(loc):

@@ -22,22 +22,18 @@ class Title:
         self.line, self.name = t["line"], t["name"]
         self.data = bytes.fromhex(t["bytes_hex"])
         self.meant, self.meant_cp, self.encoding = t.get("meant"), t.get("meant_code_page"), t.get("encoding")
-        self.control = bool(t.get("control_characters"))
         self.per_system = {int(cp): v for cp, v in t.get("per_system", {}).items()}
 
 
 class Catalogue:
+    """doc.ini as disccheck reads it: the systems the disc addresses
+    ({"code_page", "name", "languages"}), its titles, and the lines naming a
+    manual that is not in doc ({"line", "name"})."""
+
     def __init__(self, report):
         self.systems = report.get("systems", [])
         self.titles = [Title(t) for t in report.get("titles", [])]
         self.missing = report.get("missing", [])
-
-    def listed(self, cp):
-        """The titles a system of code page cp lists when every manual is there
-        (None: disccheck did not model that system)."""
-        if not any(cp in t.per_system for t in self.titles) and self.titles:
-            return None
-        return [t for t in self.titles if t.per_system.get(cp, {}).get("listed")]
 
 
 def read_catalogue(disccheck, folder):

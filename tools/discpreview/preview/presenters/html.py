@@ -170,6 +170,12 @@ def titles_table(tags, runs, findings, catalogue):
     lines = "".join('<li><a href="#%s">%s</a></li>' % (h(f.anchor), h(f.line)) for f in findings
                     if f.what in TITLE_KINDS or (f.control == "IDC_MANUAL_LIST"))
     said = ('<ul class="summary">%s</ul>' % lines) if lines else '<p class="ok">Every title shows as meant.</p>'
+    previewed = {code_page(LOCALES[tag]) for tag in tags}
+    others = ["%s (code page %d)" % (s["name"], s["code_page"]) for s in catalogue.systems
+              if s["code_page"] not in previewed]
+    if others:
+        said += '<p class="system">Systems the disc addresses that were not previewed here: %s.</p>' % h(
+            ", ".join(others))
     return """<section class="lang titles%s" id="titles">
 <h2>The manual titles <small>doc\\doc.ini: what each title means, and what each system's chooser shows</small></h2>
 <table class="texts"><tr><th>Line</th><th>Manual</th><th>Meant</th>%s</tr>%s</table>

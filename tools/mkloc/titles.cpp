@@ -252,6 +252,24 @@ static bool Looks_Like_Latin_Misread(int codePage, const std::string& bytes) {
   return false;
 }
 
+// Korean text is written in the 2,350 syllables of KS X 1001 (first bytes
+// 0xB0-0xC8, second 0xA1-0xFE); the rarer syllables 949 adds below them are
+// where Shift-JIS kana land ("\x83\x4B" reads as one). Most must be common.
+static bool Common_Korean(const std::string& bytes) {
+  int common = 0, rare = 0;
+  for (size_t i = 0; i + 1 < bytes.size();) {
+    unsigned char lead = (unsigned char)bytes[i], trail = (unsigned char)bytes[i + 1];
+    if (lead < 0x81) {
+      i++;
+      continue;
+    }
+    if (lead >= 0xB0 && lead <= 0xC8 && trail >= 0xA1) common++;
+    else rare++;
+    i += 2;
+  }
+  return common > rare;
+}
+
 static bool Is_Ascii(const std::string& bytes) {
   for (unsigned char c : bytes)
     if (c >= 0x80) return false;
@@ -290,7 +308,7 @@ Title_Meaning Title_Infer(const std::string& bytes, const std::vector<int>& disc
   for (int cp : pages) {
     bool clean;
     std::string utf8 = Decode(cp, bytes, false, &clean);
-    if (clean && Title_Is_Script(cp, utf8)) {
+    if (clean && Title_Is_Script(cp, utf8) && (cp != 949 || Common_Korean(bytes))) {
       m.candidates.push_back(cp);
       readings.push_back(utf8);
     }
@@ -356,11 +374,14 @@ static bool Mostly_Script(int codePage, const std::string& bytes) {
 }
 
 std::string Title_Reads_As(const std::string& bytes, int meantCodePage, int systemCodePage) {
-  if (Is_Ascii(bytes)) return "";
-  if (meantCodePage == TITLE_UTF8 && systemCodePage != TITLE_UTF8) return "UTF-8";
-  const int order[] = {meantCodePage, 949, 950, 874, 932};
+  if (Is_Ascii(bytes) || meantCodePage == systemCodePage || meantCodePage == 1252) return "";
+  if (meantCodePage == TITLE_UTF8) return "UTF-8";
+  if (meantCodePage) return Title_Code_Page_Name(meantCodePage);
+  // Meaning unknown: the first script the bytes mostly read as.
+  const int order[] = {949, 950, 874, 932};
   for (int cp : order)
-    if (cp != 0 && cp != 1252 && cp != systemCodePage && cp != TITLE_UTF8 && Mostly_Script(cp, bytes))
+    if (cp != systemCodePage && !Looks_Like_Latin_Misread(cp, bytes) && Mostly_Script(cp, bytes) &&
+        (cp != 949 || Common_Korean(bytes)))
       return Title_Code_Page_Name(cp);
   return "";
 }
@@ -374,7 +395,7 @@ std::vector<Title_View> Title_Views(const std::string& bytes, const Title_Meanin
     v.listed = Title_Listed(cp, bytes);
     v.shows = Title_Shows(cp, bytes);
     v.garbled = v.listed && meaning.encoding != TITLE_UNKNOWN && v.shows != meaning.meant;
-    if (v.garbled) v.readsAs = Title_Reads_As(bytes, meaning.codePage, cp);
+    if (v.garbled || (v.listed && meaning.encoding == TITLE_UNKNOWN)) v.readsAs = Title_Reads_As(bytes, meaning.codePage, cp);
     views.push_back(v);
   }
   return views;

@@ -182,13 +182,16 @@ static bool Latin_Letter(unsigned long c) {
 // stands on a consonant (or on another such mark), a vowel written before its
 // consonant has one after it, and a following vowel comes after a letter.
 // Other code pages' bytes read as Thai break these, or bring what modern Thai
-// does not write: the obsolete letters KHO KHUAT and KHO KHON, a Thai digit
-// against a letter, five consonants without a vowel.
+// does not write: the obsolete letters KHO KHUAT and KHO KHON, NIKHAHIT on
+// its own, a Thai digit against a letter, five consonants without a vowel,
+// fewer than one vowel to four consonants.
 static bool Thai_Order(const std::vector<unsigned long>& cps) {
   unsigned long prev = 0;
-  int consonants = 0;
+  int consonants = 0, allConsonants = 0, vowels = 0;
   for (size_t i = 0; i < cps.size(); i++) {
     unsigned long c = cps[i];
+    if ((c >= 0x0E30 && c <= 0x0E39) || (c >= 0x0E40 && c <= 0x0E45) || c == 0x0E47) vowels++;
+    if (c >= 0x0E01 && c <= 0x0E2E) allConsonants++;
     bool consonant = c >= 0x0E01 && c <= 0x0E2E;
     bool mark = c == 0x0E31 || (c >= 0x0E34 && c <= 0x0E3A) || (c >= 0x0E47 && c <= 0x0E4E);
     bool following = c == 0x0E30 || c == 0x0E32 || c == 0x0E33 || c == 0x0E45;
@@ -197,7 +200,7 @@ static bool Thai_Order(const std::vector<unsigned long>& cps) {
     bool prevMark = prev == 0x0E31 || (prev >= 0x0E34 && prev <= 0x0E3A) || (prev >= 0x0E47 && prev <= 0x0E4E);
     bool prevLeading = prev >= 0x0E40 && prev <= 0x0E44;
     bool prevDigit = prev >= 0x0E50 && prev <= 0x0E59;
-    if (c == 0x0E03 || c == 0x0E05) return false;
+    if (c == 0x0E03 || c == 0x0E05 || c == 0x0E4D) return false;
     if (prevLeading && !consonant) return false;
     if (mark && !prevConsonant && !prevMark) return false;
     if (following && !prevConsonant && !prevMark) return false;
@@ -206,7 +209,7 @@ static bool Thai_Order(const std::vector<unsigned long>& cps) {
     if (consonants == 5) return false;
     prev = c;
   }
-  return !(prev >= 0x0E40 && prev <= 0x0E44);
+  return !(prev >= 0x0E40 && prev <= 0x0E44) && vowels * 4 >= allConsonants;
 }
 
 bool Title_Is_Script(int codePage, const std::string& utf8) {

@@ -269,9 +269,17 @@ std::string Cat_Dump(const std::string& bytes, const std::vector<int>& discCodeP
 
 // ---- The commands ----
 
+// The line-by-line messages first, what shows right everywhere after them.
 static void Print(const Loc_Messages& msgs) {
-  for (const std::string& w : msgs.warnings) Tool_Printf(stderr, "warning: %s\n", w.c_str());
+  std::string note;
+  for (const std::string& w : msgs.warnings)
+    if (w.size() >= strlen(Title_Right_Everywhere) && w.compare(w.size() - strlen(Title_Right_Everywhere),
+                                                                 std::string::npos, Title_Right_Everywhere) == 0)
+      note = w;
+    else
+      Tool_Printf(stderr, "warning: %s\n", w.c_str());
   for (const std::string& e : msgs.errors) Tool_Printf(stderr, "%s\n", e.c_str());
+  if (!note.empty()) Tool_Printf(stderr, "note: %s\n", note.c_str());
 }
 
 static std::string Folder_Of(const std::string& path) {

@@ -18,6 +18,12 @@ if [ -n "$missing" ]; then
   apt-get install -y -qq $missing >/dev/null
 fi
 
+# The Unix locales of the English and Japanese systems the console tests run
+# (Wine writes a console's text to a terminal in the locale's charset).
+for loc in en_US ja_JP; do
+  locale -a | grep -qix "$loc.utf8" || localedef -i "$loc" -f UTF-8 "$loc.UTF-8"
+done
+
 jobs=$(nproc)
 # native first: the win64 build lays out the sample disc with the native mkloc;
 # the kit (the authors' tools for Linux) carries pieces of the Windows builds.

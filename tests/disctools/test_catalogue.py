@@ -115,6 +115,13 @@ def main():
         write(src, b"gone.pdf=Gone\n")
         rc, out, err = mkloc("--catalogue", src, os.path.join(every, "doc", "doc.ini"))
         expect("a file not in doc", rc == 1 and '%s:1: names "gone.pdf", which is not in %s/doc' % (src, every) in err, err)
+        # Every system looks for the name in its code page, the filter's hidden lines too.
+        write(os.path.join(every, "doc", "\u8aac\u660e\u66f8.pdf"), b"%PDF")
+        write(src, "\u8aac\u660e\u66f8.pdf=\u8aac\u660e\u66f8 (Japanese)\n".encode("utf-8"))
+        rc, out, err = mkloc("--catalogue", src, os.path.join(every, "doc", "doc.ini"))
+        expect("a Japanese file name is not found on English systems",
+               rc == 1 and ('%s:1: English systems (code page 1252) look for "%s.pdf", not "\u8aac\u660e\u66f8.pdf"'
+                            % (src, "\u8aac\u660e\u66f8".encode("cp932").decode("cp1252"))) in err, err)
         write(src, b"guide.pdf=Tools\\Setup\n")
         elsewhere = os.path.join(tmp, "out.ini")
         rc, out, err = mkloc("--catalogue", src, elsewhere)

@@ -380,12 +380,25 @@ int Catalogue_Command(const std::string& sourcePath, const std::string& outPath,
   std::string bytes;
   bool ok = Cat_Parse(sourcePath, text, &source, &msgs) && Cat_Build(sourcePath, &source, info.systems, &bytes, &msgs);
   if (ok && info.open) {
-    for (const Cat_Line& l : source.lines)
+    // Every system looks for the name's bytes in its own code page, before its
+    // filter: a Japanese manual's name too must be found on every one.
+    for (const Cat_Line& l : source.lines) {
       if (Disc_Match(info.disc, info.doc->path, l.name).empty()) {
         msgs.errors.push_back(At(sourcePath, l.line) + "names \"" + l.name + "\", which is not in " + info.root +
                               "/doc: the program stops the list there");
         ok = false;
+        continue;
       }
+      for (int cp : info.systems) {
+        std::string seen;
+        if (Cp_To_Utf8(cp, l.nameBytes, &seen) && !Disc_Match(info.disc, info.doc->path, seen).empty()) continue;
+        msgs.errors.push_back(At(sourcePath, l.line) + Title_System_Of(cp)->name + " systems (code page " +
+                              std::to_string(cp) + ") look for \"" +
+                              Title_Shows(cp, l.nameBytes) + "\", not \"" + l.name +
+                              "\": the program stops the list there (give the file an ASCII name)");
+        ok = false;
+      }
+    }
   }
   if (ok) ok = Cat_Check_Shown(sourcePath, source, info.systems, allowGarbled, &msgs);
   Print(msgs);

@@ -120,8 +120,8 @@ def main():
         write(src, "\u8aac\u660e\u66f8.pdf=\u8aac\u660e\u66f8 (Japanese)\n".encode("utf-8"))
         rc, out, err = mkloc("--catalogue", src, os.path.join(every, "doc", "doc.ini"))
         expect("a Japanese file name is not found on English systems",
-               rc == 1 and ('%s:1: English systems (code page 1252) look for "%s.pdf", not "\u8aac\u660e\u66f8.pdf"'
-                            % (src, "\u8aac\u660e\u66f8".encode("cp932").decode("cp1252"))) in err, err)
+               rc == 1 and ('%s:1: English systems (code page 1252) look for "' % src) in err and
+               '.pdf", not "\u8aac\u660e\u66f8.pdf": the program stops the list there' in err, err)
         write(src, b"guide.pdf=Tools\\Setup\n")
         elsewhere = os.path.join(tmp, "out.ini")
         rc, out, err = mkloc("--catalogue", src, elsewhere)

@@ -113,15 +113,18 @@ bool Cat_Build(const std::string& path, Cat_Source* source, const std::vector<in
     std::string rule = l.marker ? "marked cp" + std::to_string(l.marker)
                                 : l.codePage == 932 ? "a title holding \"Japanese\" is written in 932"
                                                     : "a title is written in 1252 unless it holds \"Japanese\"";
+    std::string cannot = ", which code page " + std::to_string(l.codePage) + " cannot represent (";
+    cannot += rule;
     if (!Cp_From_Utf8(l.codePage, l.name, &l.nameBytes)) {
-      msgs->errors.push_back(at + "the file name holds " + First_Unrepresentable(l.codePage, l.name) +
-                             ", which code page " + std::to_string(l.codePage) + " cannot represent (" + rule + ")");
+      std::string m = at + "the file name holds " + First_Unrepresentable(l.codePage, l.name);
+      m += cannot;
+      msgs->errors.push_back(m + ")");
       continue;
     }
     if (!Cp_From_Utf8(l.codePage, l.title, &l.titleBytes)) {
-      msgs->errors.push_back(at + "the title holds " + First_Unrepresentable(l.codePage, l.title) +
-                             ", which code page " + std::to_string(l.codePage) + " cannot represent (" + rule +
-                             "; a title meant for one market's systems only takes a marker, e.g. \"cp949: \")");
+      std::string m = at + "the title holds " + First_Unrepresentable(l.codePage, l.title);
+      m += cannot;
+      msgs->errors.push_back(m + "; a title meant for one market's systems only takes a marker, e.g. \"cp949: \")");
       continue;
     }
     // The line must reach the reader whole: CATALOGUE_READ_LIMIT holds the terminator too.
@@ -261,7 +264,10 @@ std::string Cat_Dump(const std::string& bytes, const std::vector<int>& discCodeP
     }
     int rule = Title_Rule_Code_Page(titleUtf8);
     if (cp != rule || Needs_Marker(nameUtf8)) out += "cp" + std::to_string(cp) + ": ";
-    out += nameUtf8 + "=" + titleUtf8 + "\n";
+    out += nameUtf8;
+    out += "=";
+    out += titleUtf8;
+    out += "\n";
     if (!hasLf) out += std::string(kNoFinalLineEnd) + "\n";
   }
   return out;

@@ -448,8 +448,7 @@ std::string Title_Garbled_Message(const Title_Meaning& meaning, const Title_View
   return text;
 }
 
-std::string Title_Unknown_Message(const std::string& bytes, const Title_Meaning& meaning,
-                                  const std::vector<Title_View>& views) {
+std::string Title_Unknown_Message(const Title_Meaning& meaning, const std::vector<Title_View>& views) {
   std::string why;
   if (meaning.candidates.empty()) {
     why = "none of the disc's code pages reads it as its own script";
@@ -464,7 +463,6 @@ std::string Title_Unknown_Message(const std::string& bytes, const Title_Meaning&
     text += (i ? ";" : "") + std::string(" ") + Systems_Name(views[i].codePage) +
             (views[i].listed ? " show \"" + Title_Printable(views[i].shows) + "\"" : " do not list it");
   }
-  (void)bytes;
   return text + " (write the catalogue with mkloc --catalogue from UTF-8)";
 }
 

@@ -80,7 +80,6 @@ std::string Title_Printable(const std::string& utf8);
 // 'title "MEANT" shows "SHOWN" on Korean systems (code page 949), where it reads as ...'
 std::string Title_Garbled_Message(const Title_Meaning& meaning, const Title_View& view);
 // Why a title's code page is unknown, with what every system shows.
-std::string Title_Unknown_Message(const std::string& bytes, const Title_Meaning& meaning,
-                                  const std::vector<Title_View>& views);
+std::string Title_Unknown_Message(const Title_Meaning& meaning, const std::vector<Title_View>& views);
 // What shows right on every system (said once after garbled titles).
 extern const char Title_Right_Everywhere[];

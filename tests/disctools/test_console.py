@@ -4,7 +4,10 @@ user's window, on an English and a Japanese system: the titles and messages
 read back whole (the Japanese title and the en dash as they are), and to a
 file the same text in UTF-8.
 
-usage: test_console.py SAMPLE_DISC   (DV_BUILD, DV_SOURCE from ctest)
+Both Windows tools read titles as the Linux ones do (Windows' code page
+tables against iconv's): the same catalogue bytes, the same report.
+
+usage: test_console.py SAMPLE_DISC NATIVE_BIN   (DV_BUILD, DV_SOURCE from ctest)
 """
 import os
 import shutil
@@ -17,6 +20,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools", 
 import dvwine  # noqa: E402
 
 SAMPLE = None
+NATIVE_BIN = None
 DISCCHECK = os.path.join(dvwine.BUILD, "bin", "disccheck.exe")
 MKLOC = os.path.join(dvwine.BUILD, "bin", "mkloc.exe")
 DASH = "Release Notes \u2013 Firmware 2.10"
@@ -93,6 +97,31 @@ class Console(unittest.TestCase):
                 self.assertIn("\nusers.pdf=%s\n" % JAPANESE, text)
 
 
+    def test_same_catalogue_and_report_as_linux(self):
+        source = os.path.join(self.tmp, "same.txt")
+        with open(source, "w", encoding="utf-8") as f:
+            f.write("guide.pdf=Installation Guide\nusers.pdf=Benutzerhandbuch f\u00fcr Orbis Q7 \u2013 Teil 1\n"
+                    "guide_jp.pdf=%s\ncp949: notes.pdf=%s\ncp950: reference.pdf=\u4f7f\u7528\u624b\u518a\n"
+                    "cp874: guide.pdf=\u0e04\u0e39\u0e48\u0e21\u0e37\u0e2d\n" % (JAPANESE, KOREAN))
+        linux, windows = os.path.join(self.tmp, "linux.ini"), os.path.join(self.tmp, "windows.ini")
+        args = ["--catalogue", "--allow-garbled", "--disc"]
+        p = subprocess.run([os.path.join(NATIVE_BIN, "mkloc"), *args, self.disc, source, linux], capture_output=True)
+        self.assertEqual(0, p.returncode, p.stderr)
+        rc, out = dvwine.run(MKLOC, args + [dvwine.win_path(self.disc), dvwine.win_path(source), dvwine.win_path(windows)])
+        self.assertEqual(0, rc, out)
+        with open(linux, "rb") as a, open(windows, "rb") as b:
+            self.assertEqual(a.read(), b.read())
+
+        disc = os.path.join(self.tmp, "same")
+        shutil.copytree(self.disc, disc)
+        shutil.copy(linux, os.path.join(disc, "doc", "doc.ini"))
+        p = subprocess.run([os.path.join(NATIVE_BIN, "disccheck"), disc], capture_output=True)
+        rc, out = dvwine.run(DISCCHECK, [dvwine.win_path(disc)])
+        self.assertEqual(p.returncode, rc)
+        self.assertEqual(p.stdout.decode("utf-8"), out.replace("\r\n", "\n").replace(dvwine.win_path(disc), disc))
+
+
 if __name__ == "__main__":
     SAMPLE = sys.argv.pop(1)
+    NATIVE_BIN = sys.argv.pop(1)
     unittest.main(verbosity=2)

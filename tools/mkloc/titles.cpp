@@ -94,7 +94,13 @@ static bool Decode_One(int codePage, const std::string& bytes, std::string* out)
       return true;
     }
   }
-  return Cp_To_Utf8(codePage, bytes, out) && !out->empty();
+  if (!Cp_To_Utf8(codePage, bytes, out) || out->empty()) return false;
+  // Windows maps the user-defined areas (950's 0xFA-0xFE leads, 932's
+  // 0xF0-0xF9) to private-use characters no font draws; iconv refuses them.
+  // Both are no character of the code page here.
+  unsigned long cp = 0;
+  Loc_Utf8_Char((const unsigned char*)out->data(), out->size(), &cp);
+  return !(cp >= 0xE000 && cp <= 0xF8FF);
 }
 
 // Decodes the bytes character by character; *clean is false when any of them

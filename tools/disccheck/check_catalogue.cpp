@@ -171,7 +171,7 @@ void Check_Title(const std::string& where, const Row& r) {
   t.views = Title_Views(r.title, t.meaning, R->systems);
   int severity = O->allowGarbled ? FINDING_WARNING : FINDING_ERROR;
   if (t.meaning.encoding == TITLE_UNKNOWN) {
-    Add(severity, where, r.line, Title_Unknown_Message(r.title, t.meaning, t.views));
+    Add(severity, where, r.line, Title_Unknown_Message(t.meaning, t.views));
   } else {
     for (const Title_View& v : t.views)
       if (v.garbled) Add(severity, where, r.line, Title_Garbled_Message(t.meaning, v));

@@ -113,15 +113,18 @@ bool Cat_Build(const std::string& path, Cat_Source* source, const std::vector<in
     std::string rule = l.marker ? "marked cp" + std::to_string(l.marker)
                                 : l.codePage == 932 ? "a title holding \"Japanese\" is written in 932"
                                                     : "a title is written in 1252 unless it holds \"Japanese\"";
+    std::string cannot = ", which code page " + std::to_string(l.codePage) + " cannot represent (";
+    cannot += rule;
     if (!Cp_From_Utf8(l.codePage, l.name, &l.nameBytes)) {
-      msgs->errors.push_back(at + "the file name holds " + First_Unrepresentable(l.codePage, l.name) +
-                             ", which code page " + std::to_string(l.codePage) + " cannot represent (" + rule + ")");
+      std::string m = at + "the file name holds " + First_Unrepresentable(l.codePage, l.name);
+      m += cannot;
+      msgs->errors.push_back(m + ")");
       continue;
     }
     if (!Cp_From_Utf8(l.codePage, l.title, &l.titleBytes)) {
-      msgs->errors.push_back(at + "the title holds " + First_Unrepresentable(l.codePage, l.title) +
-                             ", which code page " + std::to_string(l.codePage) + " cannot represent (" + rule +
-                             "; a title meant for one market's systems only takes a marker, e.g. \"cp949: \")");
+      std::string m = at + "the title holds " + First_Unrepresentable(l.codePage, l.title);
+      m += cannot;
+      msgs->errors.push_back(m + "; a title meant for one market's systems only takes a marker, e.g. \"cp949: \")");
       continue;
     }
     // The line must reach the reader whole: CATALOGUE_READ_LIMIT holds the terminator too.
@@ -261,7 +264,10 @@ std::string Cat_Dump(const std::string& bytes, const std::vector<int>& discCodeP
     }
     int rule = Title_Rule_Code_Page(titleUtf8);
     if (cp != rule || Needs_Marker(nameUtf8)) out += "cp" + std::to_string(cp) + ": ";
-    out += nameUtf8 + "=" + titleUtf8 + "\n";
+    out += nameUtf8;
+    out += "=";
+    out += titleUtf8;
+    out += "\n";
     if (!hasLf) out += std::string(kNoFinalLineEnd) + "\n";
   }
   return out;
@@ -269,9 +275,17 @@ std::string Cat_Dump(const std::string& bytes, const std::vector<int>& discCodeP
 
 // ---- The commands ----
 
+// The line-by-line messages first, what shows right everywhere after them.
 static void Print(const Loc_Messages& msgs) {
-  for (const std::string& w : msgs.warnings) Tool_Printf(stderr, "warning: %s\n", w.c_str());
+  std::string note;
+  for (const std::string& w : msgs.warnings)
+    if (w.size() >= strlen(Title_Right_Everywhere) && w.compare(w.size() - strlen(Title_Right_Everywhere),
+                                                                 std::string::npos, Title_Right_Everywhere) == 0)
+      note = w;
+    else
+      Tool_Printf(stderr, "warning: %s\n", w.c_str());
   for (const std::string& e : msgs.errors) Tool_Printf(stderr, "%s\n", e.c_str());
+  if (!note.empty()) Tool_Printf(stderr, "note: %s\n", note.c_str());
 }
 
 static std::string Folder_Of(const std::string& path) {
@@ -372,12 +386,25 @@ int Catalogue_Command(const std::string& sourcePath, const std::string& outPath,
   std::string bytes;
   bool ok = Cat_Parse(sourcePath, text, &source, &msgs) && Cat_Build(sourcePath, &source, info.systems, &bytes, &msgs);
   if (ok && info.open) {
-    for (const Cat_Line& l : source.lines)
+    // Every system looks for the name's bytes in its own code page, before its
+    // filter: a Japanese manual's name too must be found on every one.
+    for (const Cat_Line& l : source.lines) {
       if (Disc_Match(info.disc, info.doc->path, l.name).empty()) {
         msgs.errors.push_back(At(sourcePath, l.line) + "names \"" + l.name + "\", which is not in " + info.root +
                               "/doc: the program stops the list there");
         ok = false;
+        continue;
       }
+      for (int cp : info.systems) {
+        std::string seen;
+        if (Cp_To_Utf8(cp, l.nameBytes, &seen) && !Disc_Match(info.disc, info.doc->path, seen).empty()) continue;
+        msgs.errors.push_back(At(sourcePath, l.line) + Title_System_Of(cp)->name + " systems (code page " +
+                              std::to_string(cp) + ") look for \"" +
+                              Title_Shows(cp, l.nameBytes) + "\", not \"" + l.name +
+                              "\": the program stops the list there (give the file an ASCII name)");
+        ok = false;
+      }
+    }
   }
   if (ok) ok = Cat_Check_Shown(sourcePath, source, info.systems, allowGarbled, &msgs);
   Print(msgs);

@@ -3,7 +3,8 @@
 
 #include "console.h"
 
-void Tool_Printf(FILE* stream, const char* format, ...) {
+// printf-style, as the tools' messages have always been written.
+void Tool_Printf(FILE* stream, const char* format, ...) {  // NOLINT(cert-dcl50-cpp)
   va_list args;
   va_start(args, format);
   va_list again;

@@ -199,7 +199,7 @@ static std::string Parse_Options(int argc, char** argv, Options* o) {
     size_t eq = arg.find('=');
     if (arg.compare(0, 2, "--") == 0 && eq != std::string::npos) {
       inlineValue = arg.substr(eq + 1);
-      arg = arg.substr(0, eq);
+      arg.resize(eq);
       hasInline = true;
     }
     const Option_Row* row = nullptr;

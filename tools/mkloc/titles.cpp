@@ -94,7 +94,13 @@ static bool Decode_One(int codePage, const std::string& bytes, std::string* out)
       return true;
     }
   }
-  return Cp_To_Utf8(codePage, bytes, out) && !out->empty();
+  if (!Cp_To_Utf8(codePage, bytes, out) || out->empty()) return false;
+  // Windows maps the user-defined areas (950's 0xFA-0xFE leads, 932's
+  // 0xF0-0xF9) to private-use characters no font draws; iconv refuses them.
+  // Both are no character of the code page here.
+  unsigned long cp = 0;
+  Loc_Utf8_Char((const unsigned char*)out->data(), out->size(), &cp);
+  return !(cp >= 0xE000 && cp <= 0xF8FF);
 }
 
 // Decodes the bytes character by character; *clean is false when any of them
@@ -182,13 +188,16 @@ static bool Latin_Letter(unsigned long c) {
 // stands on a consonant (or on another such mark), a vowel written before its
 // consonant has one after it, and a following vowel comes after a letter.
 // Other code pages' bytes read as Thai break these, or bring what modern Thai
-// does not write: the obsolete letters KHO KHUAT and KHO KHON, a Thai digit
-// against a letter, five consonants without a vowel.
+// does not write: the obsolete letters KHO KHUAT and KHO KHON, NIKHAHIT on
+// its own, a Thai digit against a letter, five consonants without a vowel,
+// fewer than one vowel to four consonants.
 static bool Thai_Order(const std::vector<unsigned long>& cps) {
   unsigned long prev = 0;
-  int consonants = 0;
+  int consonants = 0, allConsonants = 0, vowels = 0;
   for (size_t i = 0; i < cps.size(); i++) {
     unsigned long c = cps[i];
+    if ((c >= 0x0E30 && c <= 0x0E39) || (c >= 0x0E40 && c <= 0x0E45) || c == 0x0E47) vowels++;
+    if (c >= 0x0E01 && c <= 0x0E2E) allConsonants++;
     bool consonant = c >= 0x0E01 && c <= 0x0E2E;
     bool mark = c == 0x0E31 || (c >= 0x0E34 && c <= 0x0E3A) || (c >= 0x0E47 && c <= 0x0E4E);
     bool following = c == 0x0E30 || c == 0x0E32 || c == 0x0E33 || c == 0x0E45;
@@ -197,7 +206,7 @@ static bool Thai_Order(const std::vector<unsigned long>& cps) {
     bool prevMark = prev == 0x0E31 || (prev >= 0x0E34 && prev <= 0x0E3A) || (prev >= 0x0E47 && prev <= 0x0E4E);
     bool prevLeading = prev >= 0x0E40 && prev <= 0x0E44;
     bool prevDigit = prev >= 0x0E50 && prev <= 0x0E59;
-    if (c == 0x0E03 || c == 0x0E05) return false;
+    if (c == 0x0E03 || c == 0x0E05 || c == 0x0E4D) return false;
     if (prevLeading && !consonant) return false;
     if (mark && !prevConsonant && !prevMark) return false;
     if (following && !prevConsonant && !prevMark) return false;
@@ -206,7 +215,7 @@ static bool Thai_Order(const std::vector<unsigned long>& cps) {
     if (consonants == 5) return false;
     prev = c;
   }
-  return !(prev >= 0x0E40 && prev <= 0x0E44);
+  return !(prev >= 0x0E40 && prev <= 0x0E44) && vowels * 4 >= allConsonants;
 }
 
 bool Title_Is_Script(int codePage, const std::string& utf8) {
@@ -252,6 +261,24 @@ static bool Looks_Like_Latin_Misread(int codePage, const std::string& bytes) {
   return false;
 }
 
+// Korean text is written in the 2,350 syllables of KS X 1001 (first bytes
+// 0xB0-0xC8, second 0xA1-0xFE); the rarer syllables 949 adds below them are
+// where Shift-JIS kana land ("\x83\x4B" reads as one). Most must be common.
+static bool Common_Korean(const std::string& bytes) {
+  int common = 0, rare = 0;
+  for (size_t i = 0; i + 1 < bytes.size();) {
+    unsigned char lead = (unsigned char)bytes[i], trail = (unsigned char)bytes[i + 1];
+    if (lead < 0x81) {
+      i++;
+      continue;
+    }
+    if (lead >= 0xB0 && lead <= 0xC8 && trail >= 0xA1) common++;
+    else rare++;
+    i += 2;
+  }
+  return common > rare;
+}
+
 static bool Is_Ascii(const std::string& bytes) {
   for (unsigned char c : bytes)
     if (c >= 0x80) return false;
@@ -290,7 +317,7 @@ Title_Meaning Title_Infer(const std::string& bytes, const std::vector<int>& disc
   for (int cp : pages) {
     bool clean;
     std::string utf8 = Decode(cp, bytes, false, &clean);
-    if (clean && Title_Is_Script(cp, utf8)) {
+    if (clean && Title_Is_Script(cp, utf8) && (cp != 949 || Common_Korean(bytes))) {
       m.candidates.push_back(cp);
       readings.push_back(utf8);
     }
@@ -356,11 +383,14 @@ static bool Mostly_Script(int codePage, const std::string& bytes) {
 }
 
 std::string Title_Reads_As(const std::string& bytes, int meantCodePage, int systemCodePage) {
-  if (Is_Ascii(bytes)) return "";
-  if (meantCodePage == TITLE_UTF8 && systemCodePage != TITLE_UTF8) return "UTF-8";
-  const int order[] = {meantCodePage, 949, 950, 874, 932};
+  if (Is_Ascii(bytes) || meantCodePage == systemCodePage || meantCodePage == 1252) return "";
+  if (meantCodePage == TITLE_UTF8) return "UTF-8";
+  if (meantCodePage) return Title_Code_Page_Name(meantCodePage);
+  // Meaning unknown: the first script the bytes mostly read as.
+  const int order[] = {949, 950, 874, 932};
   for (int cp : order)
-    if (cp != 0 && cp != 1252 && cp != systemCodePage && cp != TITLE_UTF8 && Mostly_Script(cp, bytes))
+    if (cp != systemCodePage && !Looks_Like_Latin_Misread(cp, bytes) && Mostly_Script(cp, bytes) &&
+        (cp != 949 || Common_Korean(bytes)))
       return Title_Code_Page_Name(cp);
   return "";
 }
@@ -374,7 +404,7 @@ std::vector<Title_View> Title_Views(const std::string& bytes, const Title_Meanin
     v.listed = Title_Listed(cp, bytes);
     v.shows = Title_Shows(cp, bytes);
     v.garbled = v.listed && meaning.encoding != TITLE_UNKNOWN && v.shows != meaning.meant;
-    if (v.garbled) v.readsAs = Title_Reads_As(bytes, meaning.codePage, cp);
+    if (v.garbled || (v.listed && meaning.encoding == TITLE_UNKNOWN)) v.readsAs = Title_Reads_As(bytes, meaning.codePage, cp);
     views.push_back(v);
   }
   return views;
@@ -424,8 +454,7 @@ std::string Title_Garbled_Message(const Title_Meaning& meaning, const Title_View
   return text;
 }
 
-std::string Title_Unknown_Message(const std::string& bytes, const Title_Meaning& meaning,
-                                  const std::vector<Title_View>& views) {
+std::string Title_Unknown_Message(const Title_Meaning& meaning, const std::vector<Title_View>& views) {
   std::string why;
   if (meaning.candidates.empty()) {
     why = "none of the disc's code pages reads it as its own script";
@@ -440,7 +469,6 @@ std::string Title_Unknown_Message(const std::string& bytes, const Title_Meaning&
     text += (i ? ";" : "") + std::string(" ") + Systems_Name(views[i].codePage) +
             (views[i].listed ? " show \"" + Title_Printable(views[i].shows) + "\"" : " do not list it");
   }
-  (void)bytes;
   return text + " (write the catalogue with mkloc --catalogue from UTF-8)";
 }
 

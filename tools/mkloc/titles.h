@@ -54,9 +54,10 @@ Title_Meaning Title_Infer(const std::string& bytes, const std::vector<int>& disc
 // code page's language (the test a candidate passes).
 bool Title_Is_Script(int codePage, const std::string& utf8);
 
-// The bytes' reading as another script: "Korean (code page 949)" when they are
-// valid in that code page and mostly of its script; "" when none. The meant
-// code page is tried first, then 949, 950, 874, 932; never the system's own.
+// The bytes' reading as another script on a system of systemCodePage: the
+// meant code page's ("Korean (code page 949)", "UTF-8") when it is another
+// script's; for a title of unknown meaning the first of 949, 950, 874, 932 in
+// which they are valid and mostly of its script; "" when none.
 std::string Title_Reads_As(const std::string& bytes, int meantCodePage, int systemCodePage);
 
 struct Title_View {
@@ -64,7 +65,7 @@ struct Title_View {
   bool listed = false;
   std::string shows;    // UTF-8
   bool garbled = false; // listed, meant known, and shown otherwise
-  std::string readsAs;  // "" or "Korean (code page 949)", for a garbled title
+  std::string readsAs;  // "" or "Korean (code page 949)": for a garbled title, or one of unknown meaning
 };
 std::vector<Title_View> Title_Views(const std::string& bytes, const Title_Meaning& meaning,
                                     const std::vector<int>& systems);
@@ -79,7 +80,6 @@ std::string Title_Printable(const std::string& utf8);
 // 'title "MEANT" shows "SHOWN" on Korean systems (code page 949), where it reads as ...'
 std::string Title_Garbled_Message(const Title_Meaning& meaning, const Title_View& view);
 // Why a title's code page is unknown, with what every system shows.
-std::string Title_Unknown_Message(const std::string& bytes, const Title_Meaning& meaning,
-                                  const std::vector<Title_View>& views);
+std::string Title_Unknown_Message(const Title_Meaning& meaning, const std::vector<Title_View>& views);
 // What shows right on every system (said once after garbled titles).
 extern const char Title_Right_Everywhere[];

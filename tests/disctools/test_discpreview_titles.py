@@ -142,13 +142,16 @@ class Titles(unittest.TestCase):
                                           "LF): \"Setup Guide\\n\", \"Notes\\n\""), lines[0])
 
     def test_catalogue_prompt_names_the_line_and_the_count(self):
-        run = chooser_run("en_US", ["Setup\\Guide", DASH], prompt=True)
-        lines = self.lines([run], ["en_US"])
-        self.assertEqual(["en_US catalogue prompt with the chooser: doc.ini line 5 names \"gone.pdf\", which is "
-                          "not in doc; DOCVIEW.EXE shows the prompt (MSG_Message_NoDOCINI2), then a chooser that "
-                          "lists 2 of 4 titles"], lines)
+        # Of how many: the Japanese title counts on Japanese systems only, also
+        # on one the catalogue does not address (zh_TW here).
+        for tag, of in (("en_US", 4), ("ja_JP", 5), ("zh_TW", 4)):
+            run = chooser_run(tag, ["Setup\\Guide", DASH], prompt=True)
+            self.assertEqual(["%s catalogue prompt with the chooser: doc.ini line 5 names \"gone.pdf\", which is "
+                              "not in doc; DOCVIEW.EXE shows the prompt (MSG_Message_NoDOCINI2), then a chooser "
+                              "that lists 2 of %d titles" % (tag, of)],
+                             [l for l in self.lines([run], [tag]) if " catalogue prompt " in l])
         # Without disccheck's report the prompt is still a finding, said as not compared.
-        lines = self.lines([run], ["en_US"], catalogue=None)
+        lines = self.lines([chooser_run("en_US", [], prompt=True)], ["en_US"], catalogue=None)
         self.assertIn("not compared", lines[0])
 
     def test_a_disccheck_without_the_report_is_said(self):

@@ -36,6 +36,15 @@ class Catalogue:
         self.missing = report.get("missing", [])
 
 
+def listed(title, cp):
+    """Whether a system of code page cp lists the title: disccheck's word for
+    the systems the disc addresses, else the program's own filter (a title
+    holding "Japanese", in any case of its ASCII letters, on Japanese systems
+    only), for a system the author previews beyond them."""
+    view = title.per_system.get(cp)
+    return view["listed"] if view is not None else (cp == 932 or b"JAPANESE" not in title.data.upper())
+
+
 def read_catalogue(disccheck, folder):
     """The disc's catalogue as disccheck reads it, and what went wrong ("" when
     nothing). Its exit status says whether the disc has errors, which is no
@@ -116,7 +125,7 @@ def pair(c, catalogue, loc):
             s.title = next((t for t in free if same(s, t)), None)
             if s.title is not None:
                 free.remove(s.title)
-    free = [t for t in free if t.per_system.get(cp, {}).get("listed", True)]
+    free = [t for t in free if listed(t, cp)]
     for s in (s for s in shown if s.title is None and free):
         s.title = max(free, key=lambda t: difflib.SequenceMatcher(None, s.data, t.data).ratio())
         free.remove(s.title)

@@ -1,7 +1,7 @@
 """The catalogue prompt (MSG_Message_NoDOCINI2) while the chooser is being
 shown: doc.ini names a manual that is not in doc (or cannot be read), so the
 program stops reading it there and the chooser lists only the titles above."""
-from ..titles import code_page
+from ..titles import code_page, listed
 
 KIND = "catalogue prompt"
 
@@ -22,7 +22,7 @@ def total(catalogue, loc):
     """How many titles this system's chooser would list with every manual there."""
     cp = code_page(loc)
     known = {t.line for t in catalogue.titles}
-    lines = {t.line for t in catalogue.titles if t.per_system.get(cp, {}).get("listed")}
+    lines = {t.line for t in catalogue.titles if listed(t, cp)}
     return len(lines | {m["line"] for m in catalogue.missing if m["line"] not in known})
 
 

@@ -8,7 +8,7 @@ from ..findings.common import size
 from ..locales import LOCALES, readable
 from ..meant import meant_texts
 from ..pictures import write_png
-from ..titles import code_page, escaped, pair
+from ..titles import code_page, escaped, listed, pair
 
 # The kinds of finding that concern the manual titles, listed under their table.
 TITLE_KINDS = ("garbled", "control characters", "catalogue prompt")
@@ -136,7 +136,7 @@ def shown_cell(title, tag, runs, lists):
         if s.width is not None and s.width > room:
             marks.append("clipped at %d dpi: needs %d pixels, has %d" % (dpi, s.width, room))
     if text is None:
-        if not title.per_system.get(cp, {}).get("listed", True):
+        if not listed(title, cp):
             return '<td class="system">not listed here (the program lists a title holding "Japanese" on ' \
                    'Japanese systems only)</td>'
         stopped = any(d.name == "catalogue" for r in runs if r.tag == tag and r.state == "chooser"

@@ -193,6 +193,7 @@ def check_too_long(tmp, failures):
 KOREAN = "\uc0ac\uc6a9 \uc124\uba85\uc11c"  # "user manual", saved in code page 949
 DASH = "Release Notes \u2013 Firmware 2.10"     # saved in code page 1252
 LONG = "Reference Manual for the Orbis Q7 Spectrum Analyzer, Firmware 2.10 and later, all models"  # wider than the list
+BOXED = "\uac02 \ubc29\ubc95"  # Korean whose first byte, 0x81, an English system shows as a box
 SAMPLE_INI = open(os.path.join(HERE, "..", "..", "disc", "doc.ini"), "rb").read()
 # Discs whose titles go wrong: (name, doc.ini, the languages of its ENGINE.LOC
 # (None: the sample's), the locales previewed, the findings it must give (a
@@ -201,11 +202,13 @@ SAMPLE_INI = open(os.path.join(HERE, "..", "..", "disc", "doc.ini"), "rb").read(
 # nothing but Korean.
 TITLE_DISCS = [
     ("korean", b"guide.pdf=Installation Guide\r\nusers.pdf=" + KOREAN.encode("cp949") + b"\r\nnotes.pdf=" +
-     DASH.encode("cp1252") + b"\r\nreference.pdf=" + LONG.encode("ascii") + b"\r\n", ["ENG", "KOR"], "en_US,ko_KR",
-     [("en_US chooser IDC_MANUAL_LIST clipped: 1 of 4 titles", [LONG]),
-      ("en_US chooser IDC_MANUAL_LIST garbled: 1 of 4 titles", ["doc.ini line 2", KOREAN]),
-      ("ko_KR chooser IDC_MANUAL_LIST clipped: 1 of 4 titles", [LONG]),
-      ("ko_KR chooser IDC_MANUAL_LIST garbled: 1 of 4 titles", ["doc.ini line 3", DASH])]),
+     DASH.encode("cp1252") + b"\r\nreference.pdf=" + LONG.encode("ascii") + b"\r\nguide.pdf=" +
+     BOXED.encode("cp949") + b"\r\n", ["ENG", "KOR"], "en_US,ko_KR",
+     [("en_US chooser IDC_MANUAL_LIST clipped: 1 of 5 titles", [LONG]),
+      ("en_US chooser IDC_MANUAL_LIST without glyphs: 1 character(s)", ["\"\x81A \u00b9"]),
+      ("en_US chooser IDC_MANUAL_LIST garbled: 2 of 5 titles", ["doc.ini line 2", KOREAN, "doc.ini line 5", BOXED]),
+      ("ko_KR chooser IDC_MANUAL_LIST clipped: 1 of 5 titles", [LONG]),
+      ("ko_KR chooser IDC_MANUAL_LIST garbled: 1 of 5 titles", ["doc.ini line 3", DASH])]),
     ("bare-line-feed", SAMPLE_INI.replace(b"\r\n", b"\n"), None, "en_US",
      [("en_US chooser IDC_MANUAL_LIST control characters: 4 of 4 titles",
        ["a line feed at its end", "doc.ini line 1 \"Installation Guide\\n\""])]),

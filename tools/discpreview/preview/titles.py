@@ -139,6 +139,8 @@ def printable(text):
 
 
 def escaped(text):
-    """Control characters written out, so a line feed is seen on one line."""
+    """Control characters written out, so a line feed is seen on one line and
+    a byte Windows passes through as a C1 control (0x81 on 1252) is seen."""
     names = {"\n": "\\n", "\r": "\\r", "\t": "\\t"}
-    return "".join(names.get(ch, "\\x%02X" % ord(ch)) if ord(ch) < 0x20 or ord(ch) == 0x7F else ch for ch in text)
+    return "".join(names.get(ch, "\\x%02X" % ord(ch)) if ord(ch) < 0x20 or 0x7F <= ord(ch) <= 0x9F else ch
+                   for ch in text)

@@ -298,9 +298,12 @@ Title_Meaning Title_Infer(const std::string& bytes, const std::vector<int>& disc
     m.meant = bytes;
     return m;
   }
-  // Saved as UTF-8: valid UTF-8 beyond ASCII is no accident of the code pages'
-  // text (see disccheck's UTF-8 check); the author meant the UTF-8 reading.
-  if (Loc_Valid_Utf8(bytes)) {
+  // Saved as UTF-8: valid UTF-8 beyond ASCII that reads as some script's text
+  // is no accident of the code pages' text (see disccheck's UTF-8 check; a
+  // Korean syllable's two bytes can form one Latin Extended letter); the
+  // author meant the UTF-8 reading.
+  if (Loc_Valid_Utf8(bytes) && (Title_Is_Script(1252, bytes) || Title_Is_Script(932, bytes) ||
+                                Title_Is_Script(949, bytes) || Title_Is_Script(874, bytes))) {
     m.encoding = TITLE_INFERRED;
     m.codePage = TITLE_UTF8;
     m.meant = bytes;

@@ -317,15 +317,18 @@ TEST(MklocShown, RefusesWhatTheUserWouldSeeWrong) {
         "name)"}},
       {"German reader offer", "[MSG_MESSAGE_NEEDACROBAT]\nENG: A PDF reader is needed.\nGER: " + kNeedGer +
        "\n[MSG_MESSAGE_INSTALLNOW]\nENG: Install it now?\nGER: " + kInstallGer + "\n",
-       {"src.txt:6: GER: " + kOffer + "280 bytes; the prompt shows 255 and cuts it after \"\xE2\x80\xA6-Reader jetzt auf di\""}},
+       {"src.txt:6: GER: " + kOffer + "280 bytes; the prompt shows 255 and cuts it after \"\xE2\x80\xA6-Reader jetzt auf di\": "
+        "25 bytes must go from the need-reader text (src.txt:3, 184 bytes) or the install question (src.txt:6, 94 bytes)"}},
       // French shows its own need-reader text and the English question, cut in the English line.
       {"a language with the English question", "[MSG_MESSAGE_NEEDACROBAT]\nENG: Needed.\nFRA: " + std::string(240, 'f') +
        "\n[MSG_MESSAGE_INSTALLNOW]\nENG: Install it now?\n",
-       {"src.txt:5: FRA: " + kOffer + "257 bytes; the prompt shows 255 and cuts it after \"\xE2\x80\xA6" "fffff\\n\\nInstall it no\""}},
+       {"src.txt:5: FRA: " + kOffer + "257 bytes; the prompt shows 255 and cuts it after \"\xE2\x80\xA6" "fffff\\n\\nInstall it no\": 2 bytes must go from "
+        "the need-reader text (src.txt:3, 240 bytes) or the install question (src.txt:5, 15 bytes)"}},
       // French shows the English texts: the English finding is said once.
       {"a language showing only English", "[MSG_MESSAGE_NEEDACROBAT]\nENG: " + std::string(250, 'e') +
        "\n[MSG_MESSAGE_INSTALLNOW]\nENG: Install it now?\n[MSG_BUTTON_OK]\nENG: OK\nFRA: OK\n",
-       {"src.txt:4: ENG: " + kOffer + "267 bytes; the prompt shows 255 and cuts it after \"\xE2\x80\xA6" "eeeeeeeeeeeeeee\\n\\nIns\""}},
+       {"src.txt:4: ENG: " + kOffer + "267 bytes; the prompt shows 255 and cuts it after \"\xE2\x80\xA6" "eeeeeeeeeeeeeee\\n\\nIns\": 12 bytes must go "
+        "from the need-reader text (src.txt:2, 250 bytes) or the install question (src.txt:4, 15 bytes)"}},
       {"256 bytes after the line break", "[MSG_MESSAGE_CHOOSE_MANUAL]\nENG: " + std::string(250, 'a') + "\\nbcdef\n",
        {"src.txt:2: ENG: MSG_MESSAGE_CHOOSE_MANUAL is 256 bytes; the program shows 255 and cuts it after "
         "\"\xE2\x80\xA6" "aaaaaaaaaaaaaaa\\nbcde\""}},

@@ -1,8 +1,8 @@
 // Characters a code page's standard and Windows name by different codes (see
 // codepage.h). Found by reading every byte sequence of each code page with
-// Windows' table (Wine 8's, Microsoft's data) and with the standard one
-// (iconv's SHIFT_JIS, EUC-JP, EUC-KR, BIG5, TIS-620, ISO-8859-1), and kept
-// where the two are one character as the user sees it.
+// Windows' table and with the standard ones (Shift_JIS and EUC-JP for JIS X
+// 0208, EUC-KR, Big5, TIS-620, ISO 8859-1), and kept where the two are one
+// character as the user sees it.
 #include <stdio.h>
 
 #include "codepage.h"
@@ -19,16 +19,17 @@ const Cp_Same_Character kSame[] = {
     {932, 0x00A3, 0xFFE1},  // £ pound sign, 81 92
     {932, 0x00AC, 0xFFE2},  // ¬ not sign, 81 CA
     {932, 0x2014, 0x2015},  // — em dash (Mac's code for 81 5C), 81 5C
-    // Big5's codes (iconv's BIG5); Windows' codes.
-    {950, 0x223C, 0xFF5E},  // ∼ the wave, A1 E3
+    // Big5's codes in Unicode's own Big5 table, where Windows' conversion
+    // also takes them to these bytes; Windows' codes.
     {950, 0x00A5, 0xFFE5},  // ¥ yen sign, A2 44
     {950, 0x00A2, 0xFFE0},  // ¢ cent sign, A2 46
     {950, 0x00A3, 0xFFE1},  // £ pound sign, A2 47
-    {950, 0xFF0F, 0x2215},  // ／ solidus, A2 41
-    {950, 0xFF3C, 0xFE68},  // ＼ reverse solidus, A2 42
-    {950, 0x2609, 0x2299},  // ⊙ circled dot, A1 F3
-    // 949 (KS X 1001 as EUC-KR), 874 (TIS-620) and 1252 (ISO 8859-1) give
-    // Windows' codes for every character both tables have.
+    // Left out: Big5's other differences from Windows (U+2022 bullet for the
+    // hyphenation point, U+2641 earth and U+2609 sun for circled plus and
+    // dot, U+223C tilde operator, U+FF0F and U+FF3C, which code page 950
+    // holds elsewhere): other characters, or not needed. 949 (KS X 1001 as
+    // EUC-KR), 874 (TIS-620) and 1252 (ISO 8859-1) give Windows' codes for
+    // every character both tables have.
 };
 
 void Append_Utf8(unsigned long cp, std::string* out) {

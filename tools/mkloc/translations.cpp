@@ -242,9 +242,9 @@ Po_File Export_File(const std::string& sourceName, const std::vector<Loc_Entry>&
   } else {
     header.comments = "Template of DOCVIEW.EXE's texts (its string file ENGINE.LOC), from " + base + ".\n"
                       "Made by mkloc --export-po, with the translations of each language in its own\n"
-                      "file, named for its language as mkloc --import-po reads it:";
-    for (const Po_Language& l : kLanguages) header.comments += std::string(" ") + l.file;
-    header.comments += "\n(or de_DE.po, pt-BR.po, zh_Hant.po and the like).\n";
+                      "file, named for its language as mkloc --import-po reads it:\n";
+    for (const Po_Language& l : kLanguages) header.comments += std::string(l.file) + " ";
+    header.comments += "(or de_DE.po, pt-BR.po, zh_Hant.po and the like).\n";
   }
   std::string fields = "Project-Id-Version: DocViewer ENGINE.LOC\n"
                        "POT-Creation-Date: " + date + "\n"

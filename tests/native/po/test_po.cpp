@@ -652,7 +652,7 @@ TEST(PoProgram, ExportCheckImportGivesTheSameStringFile) {
     Run_Result check = Run_Command("msgfmt --check -o /dev/null " + path);
     EXPECT_EQ(0, check.status) << h.file << "\n" << check.err;
     // A template's Language stays empty, which msgfmt notes (as for any template).
-    std::string expected = h.plural ? "" : path + ":7: warning: header field 'Language' still has the initial default value\n";
+    std::string expected = h.plural ? "" : path + ":6: warning: header field 'Language' still has the initial default value\n";
     EXPECT_EQ(expected, check.err) << h.file;
 
     std::string text = Read_All(path);

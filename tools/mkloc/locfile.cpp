@@ -211,7 +211,7 @@ std::string Loc_Same_Note(int codePage, const std::vector<const Cp_Same_Characte
     out += (i ? "; " : "") + Cp_Character_Name(same[i]->typed) + ", stored as " + hex + ", which Windows shows as " +
            Cp_Character_Name(same[i]->windows);
   }
-  return out + " (the same character in code page " + std::to_string(codePage) + ")";
+  return out + " (the same character" + (same.size() > 1 ? "s" : "") + " in code page " + std::to_string(codePage) + ")";
 }
 
 bool Loc_Parse_Source(const std::string& name, const char* data, size_t size,

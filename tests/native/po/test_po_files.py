@@ -266,7 +266,7 @@ def case_wave_dash(f):
             "U+00A3 '\u00a3', stored as 81 92, which Windows shows as U+FFE1 '\uffe1'; "
             "U+00AC '\u00ac', stored as 81 CA, which Windows shows as U+FFE2 '\uffe2'; "
             "U+2014 '\u2014', stored as 81 5C, which Windows shows as U+2015 '\u2015' "
-            "(the same character in code page 932); the source gets the character as Windows shows it"
+            "(the same characters in code page 932); the source gets them as Windows shows them"
             % msgstr_line(text, "MSG_BUTTON_CANCEL"))
     return 0, [note], with_text("JPN", "MSG_BUTTON_CANCEL", "1" + SHOWN)
 

@@ -165,7 +165,17 @@ bool Builds(const std::string& name, const char* data, size_t size, bool cutsAre
   if (!Loc_Parse_Source(name, data, size, entries, msgs)) return false;
   bool shown = Loc_Check_Shown(name, *entries, cutsAreErrors, msgs);
   std::string file;
-  return Loc_Build(name, *entries, &file, msgs) && shown;
+  if (!Loc_Build(name, *entries, &file, msgs)) return false;
+  // Trust nothing: a source this tool writes or reads is one mkloc --dump
+  // shows again from the built file.
+  std::vector<Loc_Entry> back;
+  std::string dump;
+  Loc_Messages again;
+  if (!Loc_Read(name, file.data(), file.size(), &back, &again) || !Loc_Dump(name, back, &dump, &again)) {
+    for (const std::string& e : again.errors) msgs->errors.push_back(e);
+    return false;
+  }
+  return shown;
 }
 
 // The source must be one mkloc builds: its keys, texts and line numbers are

@@ -379,7 +379,7 @@ bool Po_Match_Files(const std::string& dir, const std::vector<std::string>& name
   std::sort(sorted.begin(), sorted.end());
   std::map<const Po_Language*, std::vector<std::string>> byLanguage;
   for (const std::string& name : sorted) {
-    if (name.size() <= 3 || Lower(name.substr(name.size() - 3)) != ".po") continue;
+    if (name.size() < 3 || Lower(name.substr(name.size() - 3)) != ".po") continue;
     std::string why;
     const Po_Language* lang = Po_Language_Of_Tag(name.substr(0, name.size() - 3), false, &why);
     if (!lang) {
@@ -395,8 +395,8 @@ bool Po_Match_Files(const std::string& dir, const std::vector<std::string>& name
       std::string files;
       for (size_t i = 0; i < it->second.size(); i++)
         files += (i ? (i + 1 == it->second.size() ? " and " : ", ") : "") + Joined_Path(dir, it->second[i]);
-      msgs->errors.push_back(files + (it->second.size() == 2 ? " both" : " all") + " hold the " + l.name + " (" +
-                             l.code + ") texts: keep one of them in the folder (mkloc reads one file per language)");
+      msgs->errors.push_back(files + (it->second.size() == 2 ? " both" : " all") + " hold the " + l.name + " texts (" +
+                             l.code + "): keep one of them in the folder (mkloc reads one file per language)");
       continue;
     }
     matched->push_back(Po_Folder_File{it->second[0], &l});
@@ -951,7 +951,7 @@ int Po_Export_Command(const char* sourcePath, const char* dir, const char* langs
   std::string present;
   for (const Po_Output& f : files)
     for (const std::string& name : names) {
-      if (name.size() <= 3 || Lower(name.substr(name.size() - 3)) != ".po") continue;
+      if (name.size() < 3 || Lower(name.substr(name.size() - 3)) != ".po") continue;
       std::string why;
       const Po_Language* lang = Po_Language_Of_Tag(name.substr(0, name.size() - 3), false, &why);
       if (lang && f.file == lang->file) present += " " + name;

@@ -310,6 +310,38 @@ TEST(PoReader, RefusesBrokenFilesNamingTheLine) {
 }
 
 // -------------------------------------------------------------------------
+// A folder's files: which are read, for which language, and why not.
+
+TEST(PoFolder, EveryPoFileIsReadForItsLanguageOrNamedWithWhy) {
+  Loc_Messages msgs;
+  std::vector<Po_Folder_File> matched;
+  ASSERT_TRUE(Po_Match_Files("po", {"th.po", "DE.po", "pt-br.PO", "zh_hk.po", "ja_JP.po", "ko_KR.po", "es_419.po",
+                                    "fr_CA.po", "it-IT.po", "en_US.po", "engine_loc.pot", "notes.txt", "deu.po",
+                                    "._de.po", "zh.po"},
+                             &matched, &msgs));
+  std::string got;
+  for (const Po_Folder_File& m : matched) got += m.file + "=" + m.lang->code + " ";
+  EXPECT_EQ("es_419.po=SPN fr_CA.po=FRA DE.po=GER it-IT.po=ITL ja_JP.po=JPN ko_KR.po=KOR zh_hk.po=MAN pt-br.PO=PRT "
+            "th.po=TAI ",
+            got);
+  EXPECT_EQ("po/._de.po: warning: not read: \"._de\" is not a language name (de, de_DE, pt-BR, zh_Hant, ...)\n"
+            "po/deu.po: warning: not read: \"deu\" is not one of the program's languages (es fr de it ja ko zh_TW pt "
+            "th)\n"
+            "po/en_US.po: warning: not read: English is the source's own language: its texts come from the source, "
+            "not from a PO file\n"
+            "po/zh.po: warning: not read: zh is Simplified Chinese; the program's Chinese texts are Traditional "
+            "(zh_TW, zh_Hant), code page 950\n",
+            Joined(msgs.warnings));
+  EXPECT_TRUE(msgs.errors.empty());
+
+  Loc_Messages three;
+  EXPECT_FALSE(Po_Match_Files("po", {"zh_TW.po", "zh-Hant.po", "zh_HK.po", "de.po"}, &matched, &three));
+  EXPECT_EQ("po/zh-Hant.po, po/zh_HK.po and po/zh_TW.po all hold the Chinese (Traditional) texts (MAN): keep one of "
+            "them in the folder (mkloc reads one file per language)\n",
+            Joined(three.errors));
+}
+
+// -------------------------------------------------------------------------
 // Export and import in memory, on the shipped texts.
 
 struct Exported {

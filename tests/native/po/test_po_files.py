@@ -145,7 +145,7 @@ def case_poedit(f):
 def case_two_germans(f):
     f.copy("de.po")
     f.copy("de.po", "de_DE.po")
-    return 1, ["{po}/de.po and {po}/de_DE.po both hold the German (GER) texts: keep one of them in the folder "
+    return 1, ["{po}/de.po and {po}/de_DE.po both hold the German texts (GER): keep one of them in the folder "
                "(mkloc reads one file per language)", "mkloc: {out} not written"], None
 
 
@@ -158,7 +158,7 @@ def case_zh_tw_alone(f):
 def case_two_portuguese(f):
     f.copy("pt.po", "pt_BR.po")
     f.copy("pt.po", "pt_PT.po")
-    return 1, ["{po}/pt_BR.po and {po}/pt_PT.po both hold the Portuguese (PRT) texts: keep one of them in the "
+    return 1, ["{po}/pt_BR.po and {po}/pt_PT.po both hold the Portuguese texts (PRT): keep one of them in the "
                "folder (mkloc reads one file per language)", "mkloc: {out} not written"], None
 
 

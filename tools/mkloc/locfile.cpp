@@ -179,23 +179,24 @@ const Loc_Text* Loc_Meant_Text(const Loc_Entry& e, const std::string& code) {
   return own && !own->bytes.empty() ? own : eng;
 }
 
-std::string Loc_Line_Break_Problem(const std::string& english, const std::string& text) {
-  std::string eng = Loc_Expanded(english), own = Loc_Expanded(text);
-  if (own.empty() || eng.empty()) return "";
+std::string Loc_Line_Break_Problem(const std::string& english, const std::string& text, int englishLine) {
+  std::string engShown = Loc_Expanded(english), own = Loc_Expanded(text);
+  if (own.empty() || engShown.empty()) return "";
   const char* where = nullptr;
   bool ownHas = false;
-  if ((own.front() == '\n') != (eng.front() == '\n')) {
+  if ((own.front() == '\n') != (engShown.front() == '\n')) {
     where = "begin";
     ownHas = own.front() == '\n';
-  } else if ((own.back() == '\n') != (eng.back() == '\n')) {
+  } else if ((own.back() == '\n') != (engShown.back() == '\n')) {
     where = "end";
     ownHas = own.back() == '\n';
   }
   if (!where) return "";
   // msgfmt --check's rule: translators' tools refuse such a pair, so the
   // export and the import would disagree with the build.
-  return std::string(ownHas ? "" : "does not ") + where + (ownHas ? "s" : "") + " with a line break where the ENG text " +
-         (ownHas ? "does not" : "does") + " (translators' tools, msgfmt --check, refuse that)";
+  std::string eng = englishLine ? "the ENG text (line " + std::to_string(englishLine) + ")" : "the ENG text";
+  return std::string(ownHas ? "" : "does not ") + where + (ownHas ? "s" : "") + " with a line break where " + eng + " " +
+         (ownHas ? "does not" : "does") + "; translators' tools (msgfmt --check) refuse that";
 }
 
 std::string Loc_Same_Note(int codePage, const std::vector<const Cp_Same_Character*>& same) {
@@ -344,10 +345,8 @@ bool Loc_Parse_Source(const std::string& name, const char* data, size_t size,
       continue;
     }
     for (const Loc_Text& t : e.texts) {
-      std::string problem = Loc_Line_Break_Problem(eng->utf8, t.utf8);
-      if (&t != eng && !problem.empty())
-        msgs->errors.push_back(Line_Prefix(name, t.line) + e.key + " " + t.code + " text " + problem +
-                               " (line " + std::to_string(eng->line) + ")");
+      std::string problem = Loc_Line_Break_Problem(eng->utf8, t.utf8, eng->line);
+      if (&t != eng && !problem.empty()) msgs->errors.push_back(Line_Prefix(name, t.line) + e.key + " " + t.code + " text " + problem);
     }
   }
   if (entries->empty() && msgs->errors.size() == before)

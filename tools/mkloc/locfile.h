@@ -58,9 +58,9 @@ std::string Loc_Placeholder_Digits(const std::string& text);
 const Loc_Text* Loc_Meant_Text(const Loc_Entry& e, const std::string& code);
 
 // Why a translation's leading or trailing line break differs from its ENG
-// text's (both in source form): the words after "KEY CODE text ", "" when
-// they agree or either is empty.
-std::string Loc_Line_Break_Problem(const std::string& english, const std::string& text);
+// text's (both in source form; englishLine named when not 0): the words
+// after "KEY CODE text ", "" when they agree or either is empty.
+std::string Loc_Line_Break_Problem(const std::string& english, const std::string& text, int englishLine);
 
 // The words after "KEY CODE text " of the note on characters taken under
 // the code Windows gives back (see Cp_Windows_Form).

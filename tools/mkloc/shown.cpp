@@ -33,6 +33,9 @@ std::string At(const std::string& name, const Loc_Text* t) {
   return t && t->line ? name + ":" + std::to_string(t->line) + ": " : name + ": ";
 }
 
+// "name:LINE" of a text from a source.
+std::string Place(const std::string& name, const Loc_Text* t) { return name + ":" + std::to_string(t->line); }
+
 // The end of what the user sees of a cut text, in UTF-8: "…" and its last
 // characters, line feeds as \n. A cut may split a double-byte character: that
 // half is left out.
@@ -184,10 +187,11 @@ bool Loc_Check_Shown(const std::string& name, const std::vector<Loc_Entry>& entr
     // From a source: both lines that make it, either of which may be shortened.
     if (need.from && install.from && need.from->line && install.from->line) {
       size_t whole = need.full.size() + 2 + install.full.size();
-      message += ": " + std::to_string(whole - kOfferBytes) + " bytes must go from the need-reader text (" + name + ":" +
-                 std::to_string(need.from->line) + ", " + std::to_string(need.full.size()) +
-                 " bytes) or the install question (" + name + ":" + std::to_string(install.from->line) + ", " +
-                 std::to_string(install.full.size()) + " bytes)";
+      message += ": " + std::to_string(whole - kOfferBytes) + " bytes must go from the need-reader text (";
+      message += Place(name, need.from) + ", ";
+      message += std::to_string(need.full.size()) + " bytes) or the install question (";
+      message += Place(name, install.from) + ", ";
+      message += std::to_string(install.full.size()) + " bytes)";
     }
     cuts.push_back(message);
   }

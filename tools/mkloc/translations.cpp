@@ -509,7 +509,7 @@ bool Translation_Ok(const std::string& at, const Loc_Entry& e, const Po_Language
     return false;
   }
   const Loc_Text* eng = Text_Of(e, "ENG");
-  std::string breaks = Loc_Line_Break_Problem(eng->utf8, Source_Form(text));
+  std::string breaks = Loc_Line_Break_Problem(eng->utf8, Source_Form(text), 0);
   if (!breaks.empty()) {
     msgs->errors.push_back(what + "the translation " + breaks);
     return false;
@@ -627,7 +627,7 @@ void Choose(const std::string& sourceName, const std::vector<Loc_Entry>& entries
     std::string what = at(pe->msgstrLine) + "an entry without msgctxt (the key; the tool that wrote the file left "
                                             "out its context)";
     if (same.empty()) {
-      msgs->warnings.push_back(As_Warning(what + ", whose English text " + sourceName + " does not hold: not imported"));
+      msgs->warnings.push_back(As_Warning(Cat({what, ", whose English text ", sourceName, " does not hold: not imported"})));
       continue;
     }
     if (same.size() > 1) {
@@ -636,8 +636,8 @@ void Choose(const std::string& sourceName, const std::vector<Loc_Entry>& entries
         keys += (i ? (i + 1 == same.size() ? " and " : ", ") : "") + same[i]->key;
         refused[same[i]->key] = true;
       }
-      msgs->errors.push_back(what + ", whose English text is that of " + keys +
-                             ": not imported; give it the msgctxt of the key it translates");
+      msgs->errors.push_back(
+          Cat({what, ", whose English text is that of ", keys, ": not imported; give it the msgctxt of the key it translates"}));
       continue;
     }
     const Loc_Entry& e = *same[0];

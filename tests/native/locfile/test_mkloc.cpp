@@ -617,11 +617,11 @@ TEST(MklocSource, RefusesWhatPoToolsOrTheDumpCouldNotCarry) {
       {"[MSG_A]\nENG: a\nGER: b\r\r\n", "src.txt:3: MSG_A GER text holds a carriage return (CR, 0x0D), which a source "
                                         "line cannot keep; write \\n for a line break"},
       {"[MSG_A]\nENG: Cancel\nGER: Abbrechen\\n\n", "src.txt:3: MSG_A GER text ends with a line break where the ENG "
-                                                    "text does not (translators' tools, msgfmt --check, refuse that) "
-                                                    "(line 2)"},
+                                                    "text (line 2) does not; translators' tools (msgfmt --check) "
+                                                    "refuse that"},
       {"[MSG_A]\nENG: \\nCancel\nGER: Abbrechen\n", "src.txt:3: MSG_A GER text does not begin with a line break where "
-                                                    "the ENG text does (translators' tools, msgfmt --check, refuse "
-                                                    "that) (line 2)"},
+                                                    "the ENG text (line 2) does; translators' tools (msgfmt --check) "
+                                                    "refuse that"},
   };
   for (const Case& c : cases) {
     Built b = Build(c.source);

@@ -214,7 +214,7 @@ def case_trailing_break(f):
     assert subprocess.run(["msgfmt", "--check", "-o", os.devnull, f.file("de.po")],
                           stderr=subprocess.DEVNULL).returncode != 0
     return 1, ["{po}/de.po:%d: MSG_BUTTON_CANCEL: the translation ends with a line break where the ENG text does "
-               "not (translators' tools, msgfmt --check, refuse that)" % msgstr_line(text, "MSG_BUTTON_CANCEL"),
+               "not; translators' tools (msgfmt --check) refuse that" % msgstr_line(text, "MSG_BUTTON_CANCEL"),
                "mkloc: {out} not written"], None
 
 

@@ -525,7 +525,8 @@ bool Translation_Ok(const std::string& at, const Loc_Entry& e, const Po_Language
   }
   if (!same.empty())
     msgs->notes.push_back(at + "note: " + e.key + ": the translation " + Loc_Same_Note(codePage, same) +
-                          "; the source gets them as Windows shows them");
+                          (same.size() > 1 ? "; the source gets them as Windows shows them"
+                                           : "; the source gets it as Windows shows it"));
   bool ok = true;
   if (bytes.size() > kMaxTextBytes) {
     msgs->errors.push_back(what + "the translation is " + std::to_string(bytes.size()) + " bytes in code page " +

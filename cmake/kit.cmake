@@ -34,6 +34,18 @@ set(lib usr/lib/docviewer)
 set(share usr/share/docviewer)
 
 install(TARGETS mkloc disccheck RUNTIME DESTINATION usr/bin)
+# Stripped as dh_strip does (CPACK_STRIP_FILES strips the symbols): without
+# the compiler's .comment notes either.
+find_program(DV_OBJCOPY objcopy REQUIRED)
+install(CODE "
+  foreach(tool mkloc disccheck)
+    execute_process(COMMAND \"${DV_OBJCOPY}\" --remove-section=.comment
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/usr/bin/\${tool}\" RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR \"objcopy --remove-section=.comment failed on \${tool}\")
+    endif()
+  endforeach()
+")
 install(PROGRAMS ${CMAKE_SOURCE_DIR}/tools/kit/discpack ${CMAKE_SOURCE_DIR}/tools/kit/discpreview
   DESTINATION usr/bin)
 install(PROGRAMS ${CMAKE_SOURCE_DIR}/tools/discpack/discpack.py DESTINATION ${lib}/tools/discpack)
@@ -69,6 +81,9 @@ install(FILES ${CMAKE_SOURCE_DIR}/docs/authoring.md ${CMAKE_SOURCE_DIR}/disc/GUI
   ${CMAKE_SOURCE_DIR}/docs/discpreview.png ${CMAKE_SOURCE_DIR}/docs/discpreview-findings.png
   DESTINATION usr/share/doc/docviewer-authoring)
 install(FILES ${CMAKE_SOURCE_DIR}/tools/kit/copyright DESTINATION usr/share/doc/docviewer-authoring)
+# lintian's overrides, each with the reason it is a false positive.
+install(FILES ${CMAKE_SOURCE_DIR}/tools/kit/lintian-overrides DESTINATION usr/share/lintian/overrides
+  RENAME docviewer-authoring)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 # The changelog as a native package has it, compressed as dh_compress does
 # (gzip -9n: no name or time stamp, so two builds give the same bytes).

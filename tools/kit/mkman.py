@@ -20,6 +20,7 @@ import gzip
 import re
 import subprocess
 import sys
+import textwrap
 
 REQUIRED = ["SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS", "FILES", "EXAMPLES"]
 ORDER = REQUIRED[:5] + ["ENVIRONMENT"] + REQUIRED[5:] + ["NOTES"]
@@ -35,6 +36,13 @@ def roff(text):
     text = re.sub(r"(?<![\w-])-(?=[-\w])", r"\\-", text)
     text = re.sub(r"(?<=\\-)-", r"\\-", text)
     return "\\&" + text if text.startswith((".", "'")) else text
+
+
+def filled(text):
+    """Running text as roff source lines of at most 80 columns (roff fills
+    them again), none taken for a request."""
+    lines = textwrap.wrap(roff(text), 79, break_long_words=False, break_on_hyphens=False) or [""]
+    return ["\\&" + l if l.startswith((".", "'")) and not l.startswith("\\&") else l for l in lines]
 
 
 def blocks(text):
@@ -158,7 +166,8 @@ def changelog_date(path):
 
 def render(name, summary, date, sections):
     out = ['.TH %s 1 "%s" "DocViewer 2.00" "Disc authoring kit"' % (name.upper(), date),
-           ".SH NAME", "%s \\- %s" % (name, roff(summary))]
+           ".SH NAME"] + textwrap.wrap("%s \\- %s" % (name, roff(summary)), 79, break_long_words=False,
+                                       break_on_hyphens=False)
     for section in ORDER:
         if not sections[section]:
             continue
@@ -170,11 +179,11 @@ def render(name, summary, date, sections):
                 words = entry[1].split(" ", 1)
                 out += ([] if first else [".br"]) + [".B %s" % words[0]]
                 if len(words) > 1:
-                    out.append(roff(words[1]))
+                    out += filled(words[1])
             elif kind == "para":
-                out += ([] if first else [".PP"]) + [roff(entry[1])]
+                out += ([] if first else [".PP"]) + filled(entry[1])
             elif kind == "item":
-                out += [".TP", ".B %s" % roff(entry[1]), roff(entry[2]) if entry[2] else ""]
+                out += [".TP", ".B %s" % roff(entry[1])] + filled(entry[2])
             elif kind == "verbatim":
                 for line in entry[1]:
                     if len(line) > VERBATIM_WIDTH:
@@ -184,7 +193,7 @@ def render(name, summary, date, sections):
             first = False
     out += [".SH \"SEE ALSO\"",
             ", ".join("\\fB%s\\fR(1)" % t for t in ("mkloc", "disccheck", "discpack", "discpreview") if t != name),
-            "and /usr/share/doc/docviewer\\-authoring/authoring.md"]
+            "and \\%/usr/share/doc/docviewer\\-authoring/authoring.md"]
     return "\n".join(l for l in out) + "\n"
 
 

@@ -166,8 +166,9 @@ TEST(PeVersion, RefusesWhatIsNoVersionResource) {
   Bytes farHeader = good;
   Put32(&farHeader, 60, 0xFFFFFFFFUL);
   Bytes bigTable = good;
-  Put16(&bigTable, 0x400 + 12, 0xFFFF);  // 65535 named entries the bytes do not hold
-  Put16(&bigTable, 0x400 + 14, 0xFFFF);
+  Put16(&bigTable, 0x400 + 12, 0xFFFF);  // 65535 named entries the bytes do not hold,
+  Put16(&bigTable, 0x400 + 14, 0xFFFF);  // and no RT_VERSION among those they do
+  Put32(&bigTable, 0x400 + 24, 5);
   Bytes noVersion = good;
   Put32(&noVersion, 0x400 + 24, 6);  // the second type is no longer RT_VERSION
   const struct {

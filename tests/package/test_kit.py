@@ -110,10 +110,11 @@ class Kit(unittest.TestCase):
     def test_lintian(self):
         if not shutil.which("lintian"):
             self.fail("lintian is not installed (scripts/setup.sh installs it)")
-        rc, out = run(["lintian", "--fail-on", "error,warning", DEB], timeout=900)
+        # Info tags too: the hardening ones (no bind-now, no fortified functions) are info.
+        rc, out = run(["lintian", "--info", "--fail-on", "error,warning,info", DEB], timeout=900)
         print(out)
         self.assertEqual(0, rc, out)
-        self.assertEqual([], [l for l in out.splitlines() if l.startswith(("E:", "W:"))])
+        self.assertEqual([], [l for l in out.splitlines() if l.startswith(("E:", "W:", "I:"))])
 
     def test_file_list(self):
         files = set()

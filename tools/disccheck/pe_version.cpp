@@ -173,7 +173,7 @@ int Pe_Read_Version(const unsigned char* data, size_t size, Pe_Version* out) {
   u64 directories = magic == 0x10B ? 96 : magic == 0x20B ? 112 : 0;
   unsigned long directoryCount, resources;
   if (!directories || !U32(pe.file, optional + directories - 4, &directoryCount) || directoryCount < 3 ||
-      directories + 3 * 8 > optionalSize || !U32(pe.file, optional + directories + 2 * 8, &resources) ||
+      directories + (u64)3 * 8 > optionalSize || !U32(pe.file, optional + directories + (u64)2 * 8, &resources) ||
       resources == 0)
     return 0;
   pe.sections = optional + optionalSize;
@@ -198,7 +198,7 @@ int Pe_Read_Version(const unsigned char* data, size_t size, Pe_Version* out) {
 const std::string* Pe_Version_Value(const Pe_Version& version, const char* key) {
   for (const Pe_Version_String& s : version.strings) {
     size_t i = 0;
-    for (; key[i] && i < s.key.size(); i++) {
+    for (; i < s.key.size() && key[i]; i++) {
       char a = s.key[i], b = key[i];
       if (a >= 'A' && a <= 'Z') a = (char)(a + 32);
       if (b >= 'A' && b <= 'Z') b = (char)(b + 32);

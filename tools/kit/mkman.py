@@ -171,7 +171,7 @@ def render(name, summary, date, sections):
     for section in ORDER:
         if not sections[section]:
             continue
-        out.append('.SH "%s"' % section)
+        out.append(".SH " + ('"%s"' % section if " " in section else section))
         first = True
         for entry in sections[section]:
             kind = entry[0]

@@ -159,10 +159,10 @@ class Kit(unittest.TestCase):
             rc, out = self.tool(t, "--help")
             self.assertEqual(0, rc, t + ": " + out)
             self.assertIn("usage", out.lower(), t)
-            flat = " ".join(out.split())
+            flat = "".join(out.split())  # argparse wraps a long path anywhere
             self.assertNotIn("build/", flat, t)
             for default in kit_defaults.get(t, []):
-                self.assertIn(default, flat, t)
+                self.assertIn("".join(default.split()), flat, t)
             page_path = os.path.join(self.root, "usr/share/man/man1/%s.1.gz" % t)
             with gzip.open(page_path, "rt") as f:
                 page = f.read()

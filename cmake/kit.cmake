@@ -101,6 +101,8 @@ install(FILES ${CMAKE_BINARY_DIR}/changelog.gz DESTINATION usr/share/doc/docview
 set(man ${CMAKE_BINARY_DIR}/man)
 set(pages)
 set(py ${Python3_EXECUTABLE};-B)
+file(GLOB_RECURSE scripts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/discpack/*.py
+  ${CMAKE_SOURCE_DIR}/tools/discpreview/*.py)
 foreach(page
     "mkloc|build, check and translate DocViewer's string file ENGINE.LOC|$<TARGET_FILE:mkloc>"
     "disccheck|check a DocViewer disc folder or ISO image as the program reads it|$<TARGET_FILE:disccheck>"
@@ -113,7 +115,7 @@ foreach(page
     COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/tools/kit/mkman.py ${name} "${summary}" ${man}/${name}.1.gz
             ${CMAKE_SOURCE_DIR}/tools/kit/man/${name}.txt ${changelog} ${parts}
     DEPENDS ${CMAKE_SOURCE_DIR}/tools/kit/mkman.py ${CMAKE_SOURCE_DIR}/tools/kit/man/${name}.txt ${changelog}
-            mkloc disccheck ${CMAKE_SOURCE_DIR}/tools/discpack/discpack.py ${CMAKE_SOURCE_DIR}/tools/discpreview/discpreview.py
+            mkloc disccheck ${scripts}
     VERBATIM)
   list(APPEND pages ${man}/${name}.1.gz)
 endforeach()

@@ -32,8 +32,8 @@ Thailand (th_TH@en_US), which the program recognises as Thai too.
 Exit status: 0 every dialog shown (and, with --strict, no finding); 1 --strict
 and findings; 2 a usage error; 3 a run failed (no dialog shown, a program
 started, a dialog drawn at another DPI) or the preview stopped (the X server
-or the Wine server ended, a script's font is missing, an error of its own);
-the cause is printed.
+or the Wine server ended, a script's font is missing, 32-bit Wine is missing
+for a 32-bit DOCVIEW.EXE, an error of its own); the cause is printed.
 """
 import argparse
 import os
@@ -58,18 +58,32 @@ from preview.presenters import text as text_lines  # noqa: E402
 from preview.runs import Preview  # noqa: E402
 from preview.session import DESKTOP, Prefix, prepare_prefix, reg_value, server_lost, shown_path, start_xvfb  # noqa: E402,E501
 
-# Where the kit's helpers are, unless an option says otherwise: robot.exe,
+
+
+def given(option, default):
+    """The last value of option on the command line, else default. The kit's
+    launcher gives its own paths so, and --help shows them as the defaults."""
+    for i, arg in enumerate(sys.argv[1:-1], 1):
+        if arg == option:
+            default = sys.argv[i + 1]
+    return default
+
+
+# Where the helpers are, unless an option says otherwise: robot.exe,
 # robot_hook.dll, standin.exe and warmup.exe in the build folder, the native
-# mkloc, and the product's resource ids.
-DEFAULT_BUILD = os.path.join(ROOT, "build", "win64")
-DEFAULT_MKLOC = os.path.join(ROOT, "build", "native", "bin", "mkloc")
-DEFAULT_RESOURCES = os.path.join(ROOT, "src", "resources", "resource.h")
+# mkloc, and the product's resource ids (a source tree's; the kit's launcher
+# names its own).
+DEFAULT_BUILD = given("--build", os.path.join(ROOT, "build", "win64"))
+DEFAULT_MKLOC = given("--mkloc", os.path.join(ROOT, "build", "native", "bin", "mkloc"))
+DEFAULT_RESOURCES = given("--resources", os.path.join(ROOT, "src", "resources", "resource.h"))
 
 
 def parse_args():
-    ap = argparse.ArgumentParser(prog="discpreview", description=__doc__.split("\n\n")[0])
-    ap.add_argument("disc", metavar="DIR|IMAGE.iso")
-    ap.add_argument("-o", dest="out", metavar="OUTDIR", required=True)
+    ap = argparse.ArgumentParser(prog="discpreview", description=__doc__.split("\n\n")[0],
+                                 epilog=[p for p in __doc__.split("\n\n") if p.startswith("Exit status:")][0])
+    ap.add_argument("disc", metavar="DIR|IMAGE.iso", help="the disc: a folder laid out as the disc, or its image")
+    ap.add_argument("-o", dest="out", metavar="OUTDIR", required=True,
+                    help="the folder for the page (index.html), findings.txt and the pictures")
     ap.add_argument("--lang", help="comma-separated locales (default: every language ENGINE.LOC carries; "
                     "known: %s)" % ",".join(LOCALES))
     ap.add_argument("--dpi", default="96,144", help="comma-separated screen DPIs (default 96,144)")
@@ -78,9 +92,10 @@ def parse_args():
                     help="accepted for compatibility: every state, with and without a reader, is previewed")
     ap.add_argument("--build", default=DEFAULT_BUILD,
                     help="the folder of robot.exe and robot_hook.dll, of robot32.exe and robot_hook32.dll (they "
-                    "measure inside an i686 DOCVIEW.EXE), standin.exe and warmup.exe (the win64 build)")
-    ap.add_argument("--mkloc", default=DEFAULT_MKLOC, help="the native mkloc")
-    ap.add_argument("--resources", default=DEFAULT_RESOURCES, help="the product's resource.h (control ids)")
+                    "measure inside an i686 DOCVIEW.EXE), standin.exe and warmup.exe (default: %(default)s)")
+    ap.add_argument("--mkloc", default=DEFAULT_MKLOC, help="the native mkloc (default: %(default)s)")
+    ap.add_argument("--resources", default=DEFAULT_RESOURCES,
+                    help="the product's resource.h, its control ids (default: %(default)s)")
     ap.add_argument("--prefix", help="the Wine prefix to use (default OUTDIR/prefix; never ~/.wine)")
     return ap.parse_args()
 
@@ -130,6 +145,14 @@ def main():
     if arch is None:
         print("discpreview: %s is not a Windows program" % program, file=sys.stderr)
         return 2
+    if arch == "i686":
+        # Without 32-bit Wine the program ends before any dialog, and Wine's own
+        # hint is lost: say what to install before any prefix is made.
+        import wine32
+        missing = wine32.missing("The disc's DOCVIEW.EXE")
+        if missing:
+            print("discpreview: stopped: " + missing, file=sys.stderr)
+            return 3
     runs, problems, server, failed, xvfb, saved_dpi = [], [], None, 0, None, None
     notices = ["The texts were not compared with ENGINE.LOC's: " + strings_problem] if strings_problem else []
     for n in notices:

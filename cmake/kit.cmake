@@ -30,6 +30,8 @@ install(PROGRAMS ${CMAKE_SOURCE_DIR}/tools/kit/discpack ${CMAKE_SOURCE_DIR}/tool
   DESTINATION usr/bin)
 install(PROGRAMS ${CMAKE_SOURCE_DIR}/tools/discpack/discpack.py DESTINATION ${lib}/tools/discpack)
 install(PROGRAMS ${CMAKE_SOURCE_DIR}/tools/discpreview/discpreview.py DESTINATION ${lib}/tools/discpreview)
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/tools/discpreview/preview DESTINATION ${lib}/tools/discpreview
+  PATTERN "__pycache__" EXCLUDE)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/tools/winekit DESTINATION ${lib}/tools
   USE_SOURCE_PERMISSIONS PATTERN "__pycache__" EXCLUDE)
 install(FILES ${CMAKE_SOURCE_DIR}/src/resources/resource.h DESTINATION ${lib}/src/resources)

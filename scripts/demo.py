@@ -25,7 +25,7 @@ import dvwine as w  # noqa: E402
 import xdisplay  # noqa: E402
 
 sys.path.insert(0, os.path.join(ROOT, "tools", "discpreview"))
-import discpreview  # noqa: E402  (the disc preview's machinery: prefix, drive, warm-up)
+from preview import session  # noqa: E402  (the disc preview's machinery: prefix, drive, warm-up)
 
 DISC = os.path.join(BUILD, "disc")
 STANDIN_LOG = os.path.join(w.DRIVE_C, "standin.log")
@@ -35,7 +35,7 @@ def prepare_prefix(window_manager):
     # As discpreview prepares a disc: the sample disc becomes CD-ROM drive D:,
     # with every script's letters, whatever the language.
     try:
-        discpreview.prepare_prefix(w, DISC, window_manager)
+        session.prepare_prefix(w, DISC, window_manager)
     except w.FontsMissing as e:
         sys.exit(str(e))
     w.register_reader("4.0")       # the stand-in, registered as the PDF reader

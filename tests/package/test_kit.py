@@ -97,6 +97,10 @@ class Kit(unittest.TestCase):
                                        "windows/robot.exe", "windows/robot_hook.dll", "windows/robot32.exe",
                                        "windows/robot_hook32.dll", "windows/standin.exe",
                                        "windows/warmup.exe")}
+        preview = os.path.join(SOURCE, "tools", "discpreview")
+        expected |= {lib + os.path.relpath(os.path.join(base, n), os.path.join(SOURCE))
+                     for base, _dirs, names in os.walk(os.path.join(preview, "preview"))
+                     for n in names if n.endswith(".py")}
         expected |= {share + p for p in ("engine_loc.txt", "standin/standin.exe", "sample-disc/DOCVIEW.EXE",
                                          "sample-disc/ENGINE.LOC", "sample-disc/doc/doc.ini")}
         with open(os.path.join(SOURCE, "disc", "doc.ini"), "rb") as f:

@@ -1,0 +1,2 @@
+"""How the findings are shown: the page (html) and findings.txt with the
+terminal's lines (text)."""

@@ -106,7 +106,7 @@ def compared(font, loc, dpi):
     if font is None:
         return "its font was not measured"
     if is_windows_own(font, loc, dpi):
-        return "Windows' own font (average width %d)" % font[2]
+        return "Windows' own font"
     win = windows_font(loc, dpi)
     m = margin(font, loc, dpi)
     if win is None:

@@ -59,13 +59,15 @@
 //        the key is down, and at the end "found", which tells why it let go
 //   sleep MS                          pause (between scripted commands)
 //   start [--font FILE] PROGRAM [ARGS...]
-//        start PROGRAM (the rest of the line is its arguments) and wait for its end;
+//        start PROGRAM (the rest of the line is its arguments, none of them "--",
+//        which would begin the robot's next command) and wait for its end;
 //        the robot's exit code is then the program's. With --font, FILE (a font file)
 //        is added to the program's own process only (AddFontResourceEx FR_PRIVATE, by
 //        robot_hook.dll at the program's first window, before any dialog makes its
 //        font). Prints {"pid"} once the program runs, and at its end {"exit", "font":
 //        {"file", "added": fonts added, 0 when none could be}}. A 32-bit PROGRAM is
 //        started by robot32.exe (a hook reaches only a program of its own kind).
+//        A robot killed before the program ends takes it along (a job object).
 #include <windows.h>
 #include <stdio.h>
 #include <stdlib.h>

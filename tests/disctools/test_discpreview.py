@@ -3,6 +3,9 @@
 from a fresh Wine prefix and with an X server of its own, and the page of
 each checked in a real browser (headless chromium). Then the X server and
 the Wine server are ended under a running preview: it must say so at once.
+An English instruction that fits in Wine's own choice of font and not in the
+one Windows draws the dialogs in is clipped at 96 DPI, where the preview
+draws in Windows' font, and tight (not counted by --strict) at 144.
 
 Discs whose manual titles go wrong (Korean titles, a bare-line-feed doc.ini,
 a missing manual) must give findings on the chooser's list.
@@ -54,6 +57,10 @@ TOO_LONG = [
      "[OK] \u30dc\u30bf\u30f3\u3092\u62bc\u3057\u3066\u304f\u3060\u3055\u3044\u3002\u9078\u3093\u3060"
      "\u30de\u30cb\u30e5\u30a2\u30eb\u304c\u958b\u304d\u307e\u3059\u3002"),
 ]
+# Fits in Liberation Sans (443 pixels of the chooser's 460) and not in
+# Windows' System font (490), which wraps it to a second line.
+WIDER_IN_SYSTEM = ("ENG: Choose a manual from the list and press OK.",
+                   "ENG: Choose the manual you would like to read from the list below, then click OK.")
 # The findings the broken disc must give: a line starting with each.
 WANT_FINDINGS = ["de_DE chooser IDC_MANUAL_TEXT clipped", "de_DE reader-offer IDC_PROMPT_TEXT cut: shows ",
                  "ja_JP chooser IDC_MANUAL_TEXT clipped"]
@@ -148,10 +155,72 @@ def check_sample(tmp, failures):
             failures.append("sample disc: the page does not show %r" % needle)
     if "\u00b5\u00a1\u00c5\u00a7" in text:
         failures.append("sample disc: the page shows Thai as Latin-1 characters")
-    # ...and in the dialogs every Thai letter is drawn (a box would be a finding).
-    thai = text[text.find('id="th_TH"'):]
-    if "glyphs ok" not in thai or "without a glyph" in thai:
-        failures.append("sample disc: the Thai dialogs' letters were not all found drawn")
+    # ...and in the dialogs every Japanese and Thai letter is drawn (a box would be a finding).
+    sections = {loc: text[text.find('id="%s"' % loc):] for loc in locales}
+    for loc in locales:
+        sections[loc] = sections[loc][:sections[loc].find("</section>")]
+    for loc in ("ja_JP", "th_TH"):
+        if "glyphs ok" not in sections[loc] or "without a glyph" in sections[loc]:
+            failures.append("sample disc: the %s dialogs' letters were not all found drawn" % loc)
+    # The page says which font drew each language: Windows' own System for the
+    # Western ones at 96 DPI, a font of the script for the others.
+    for loc in locales:
+        m = re.search(r"96 dpi: <b>([^<]*)</b>", sections[loc])
+        western = loc in ("en_US", "de_DE")
+        if not m or (m.group(1) == "System, 16 px, 700") != western:
+            failures.append("sample disc: the page says %s was drawn in %s at 96 dpi" % (
+                loc, m.group(1) if m else "no font"))
+
+
+def disc_with(tmp, name, replaced, failures):
+    """The sample disc with some of its texts replaced ((old line, new line)s)."""
+    disc = os.path.join(tmp, name)
+    shutil.copytree(SAMPLE, disc)
+    with open(SOURCE_TEXTS, encoding="utf-8") as f:
+        source = f.read()
+    for old, new in replaced:
+        if old not in source:
+            failures.append("the sample's texts no longer hold %r" % old)
+        source = source.replace(old, new)
+    source_path = os.path.join(tmp, name + ".txt")
+    with open(source_path, "w", encoding="utf-8") as f:
+        f.write(source)
+    subprocess.run([MKLOC, "--allow-cut", source_path, os.path.join(disc, "ENGINE.LOC")], check=True,
+                   capture_output=True)
+    return disc
+
+
+def finding_lines(out):
+    path = os.path.join(out, "findings.txt")
+    return open(path, encoding="utf-8").read().splitlines() if os.path.isfile(path) else []
+
+
+def check_windows_font(tmp, failures):
+    """The English chooser instruction that only Windows' font wraps: clipped
+    at 96 DPI (drawn in that font, exit 1 with --strict); at 144 DPI, drawn in
+    Wine's choice, tight, which --strict does not count."""
+    disc = disc_with(tmp, "wider-in-system", [WIDER_IN_SYSTEM], failures)
+    out = os.path.join(tmp, "wider-in-system-preview")
+    p = preview(disc, out, "--lang", "en_US", "--strict")
+    if p.returncode != 1:
+        failures.append("wider in System: status %d, want 1 (a finding)" % p.returncode)
+    lines = finding_lines(out)
+    clipped = [l for l in lines if l.startswith("en_US chooser IDC_MANUAL_TEXT clipped at 96 dpi: ")]
+    if not clipped or "in System, 16 px, 700 (Windows' own)" not in clipped[0]:
+        failures.append("wider in System: not clipped at 96 dpi in Windows' System font: %s" % lines)
+    for line in lines:
+        if line not in clipped and not line.startswith("en_US chooser IDC_MANUAL_TEXT tight at 144 dpi: "):
+            failures.append("wider in System: another finding: %r" % line)
+    text = check_page(tmp, out, failures, "wider in System")
+    if "96 dpi: <b>System, 16 px, 700</b>" not in text:
+        failures.append("wider in System: the page does not say the English dialogs were drawn in System, 16 px, 700")
+    # At 144 DPI alone: Windows' font is not Wine's there; a tight text is no failure for --strict.
+    out = os.path.join(tmp, "wider-in-system-144")
+    p = preview(disc, out, "--lang", "en_US", "--dpi", "144", "--strict")
+    lines = finding_lines(out)
+    if p.returncode != 0 or not any(" tight: " in l for l in lines):
+        failures.append("wider in System at 144 dpi: status %d, want 0 with a tight finding: %s" % (
+            p.returncode, lines))
 
 
 def check_too_long(tmp, failures):
@@ -303,6 +372,7 @@ def main():
     failures = []
     with tempfile.TemporaryDirectory(prefix="discpreview-test-") as tmp:
         check_sample(tmp, failures)
+        check_windows_font(tmp, failures)
         check_too_long(tmp, failures)
         check_titles(tmp, failures)
         variant = check_variant(tmp, failures)

@@ -19,10 +19,12 @@ static const char kUsage[] =
     "                                     build it even where the program cuts a text\n"
     "       mkloc --check ENGINE.LOC      read a finished file back and report problems\n"
     "       mkloc --dump ENGINE.LOC       print a finished file as UTF-8 source text\n"
-    "       mkloc --export-po SOURCE.txt DIR\n"
-    "                                     write a gettext PO file per language for\n"
-    "                                     translators (es fr de it ja ko zh_TW pt th)\n"
-    "                                     and the template engine_loc.pot into DIR\n"
+    "       mkloc --export-po SOURCE.txt DIR [--lang ko,th]\n"
+    "                                     write a gettext PO file for translators per\n"
+    "                                     language the source carries (es fr de it ja\n"
+    "                                     ko zh_TW pt th), and per language --lang\n"
+    "                                     begins (PO names or codes: ko or KOR), and\n"
+    "                                     the template engine_loc.pot into DIR\n"
     "       mkloc --import-po SOURCE.txt DIR -o NEW.txt\n"
     "                                     merge DIR's translated PO files into a copy of\n"
     "                                     the source (keys, English and comments from it)\n"
@@ -80,6 +82,7 @@ static const char kUsage[] =
     "Exit status: 0 fine, 1 refused or problems found, 2 usage or file error.\n";
 
 static void Print(const Loc_Messages& msgs) {
+  for (const std::string& n : msgs.notes) Tool_Printf(stderr, "%s\n", n.c_str());
   for (const std::string& w : msgs.warnings) Tool_Printf(stderr, "warning: %s\n", w.c_str());
   for (const std::string& e : msgs.errors) Tool_Printf(stderr, "%s\n", e.c_str());
 }
@@ -149,7 +152,7 @@ static int Check_Or_Dump(const char* path, bool dump) {
 struct Options {
   const char* mode = nullptr;  // "--check", "--catalogue", ...; nullptr: build
   bool help = false, allowCut = false, allowGarbled = false;
-  std::string disc, output;
+  std::string disc, output, lang;
   std::vector<std::string> operands;
 };
 
@@ -181,6 +184,7 @@ static std::string Parse_Options(int argc, char** argv, Options* o) {
       {"--allow-garbled", false, &o->allowGarbled, nullptr, "catalogue"},
       {"--disc", false, nullptr, &o->disc, "catalogue dump-catalogue"},
       {"-o", false, nullptr, &o->output, "import-po"},
+      {"--lang", false, nullptr, &o->lang, "export-po"},
   };
   std::vector<const Option_Row*> used;
   bool operandsOnly = false;
@@ -251,7 +255,7 @@ int main(int argc, char** argv) {
   }
   if (mode == "--check") return Check_Or_Dump(a[0].c_str(), false);
   if (mode == "--dump") return Check_Or_Dump(a[0].c_str(), true);
-  if (mode == "--export-po") return Po_Export_Command(a[0].c_str(), a[1].c_str());
+  if (mode == "--export-po") return Po_Export_Command(a[0].c_str(), a[1].c_str(), o.lang.empty() ? nullptr : o.lang.c_str());
   if (mode == "--import-po") return Po_Import_Command(a[0].c_str(), a[1].c_str(), o.output.c_str());
   if (mode == "--catalogue") return Catalogue_Command(a[0], a[1], o.disc, o.allowGarbled);
   if (mode == "--dump-catalogue") return Dump_Catalogue_Command(a[0], o.disc);

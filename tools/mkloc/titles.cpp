@@ -189,8 +189,8 @@ static bool Latin_Letter(unsigned long c) {
 // consonant has one after it, and a following vowel comes after a letter.
 // Other code pages' bytes read as Thai break these, or bring what modern Thai
 // does not write: the obsolete letters KHO KHUAT and KHO KHON, NIKHAHIT on
-// its own, a Thai digit against a letter, five consonants without a vowel,
-// fewer than one vowel to four consonants.
+// its own, a Thai digit against a letter, seven consonants without a vowel,
+// fewer than one vowel to six consonants.
 static bool Thai_Order(const std::vector<unsigned long>& cps) {
   unsigned long prev = 0;
   int consonants = 0, allConsonants = 0, vowels = 0;
@@ -209,13 +209,13 @@ static bool Thai_Order(const std::vector<unsigned long>& cps) {
     if (c == 0x0E03 || c == 0x0E05 || c == 0x0E4D) return false;
     if (prevLeading && !consonant) return false;
     if (mark && !prevConsonant && !prevMark) return false;
-    if (following && !prevConsonant && !prevMark) return false;
+    if (following && !prevConsonant && !prevMark && prev != 0x0E32) return false;  // SARA A after SARA AA: "เ-าะ"
     if ((digit && (prevConsonant || prevMark)) || (prevDigit && (consonant || mark))) return false;
     consonants = consonant ? consonants + 1 : 0;
-    if (consonants == 5) return false;
+    if (consonants == 7) return false;
     prev = c;
   }
-  return !(prev >= 0x0E40 && prev <= 0x0E44) && vowels * 4 >= allConsonants;
+  return !(prev >= 0x0E40 && prev <= 0x0E44) && vowels * 6 >= allConsonants;
 }
 
 bool Title_Is_Script(int codePage, const std::string& utf8) {
@@ -240,25 +240,46 @@ bool Title_Is_Script(int codePage, const std::string& utf8) {
 }
 
 // An accented Latin letter followed by an ASCII letter makes one double-byte
-// character in 932 and 950 ("Th\xE9orie"): a reading in which such a
-// character stands against an ASCII letter is the usual look of Western
-// text, rare in East Asian titles. Used only to part several candidates.
+// character in 932 and 950 ("Th\xE9orie"), two accented letters in a row one
+// in 949 too ("instala\xE7\xE3o"), and an accented letter alone is one Thai
+// character in 874 ("Zubeh\xF6r"). A reading in which such a character stands
+// against an ASCII letter is the usual look of Western text, rare in East
+// Asian and Thai titles. Used only to part several candidates.
 static bool Looks_Like_Latin_Misread(int codePage, const std::string& bytes) {
-  if (codePage != 932 && codePage != 950 && codePage != 949) return false;
   auto letter = [](unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
-  for (size_t i = 0; i + 1 < bytes.size();) {
+  if (codePage == 874) {
+    for (size_t i = 0; i < bytes.size(); i++)
+      if ((unsigned char)bytes[i] >= 0xA1 && ((i > 0 && letter((unsigned char)bytes[i - 1])) ||
+                                              (i + 1 < bytes.size() && letter((unsigned char)bytes[i + 1]))))
+        return true;
+    return false;
+  }
+  if (codePage != 932 && codePage != 950 && codePage != 949) return false;
+  bool prevLetter = false;  // the character before was an ASCII letter (not a second byte)
+  for (size_t i = 0; i < bytes.size();) {
     unsigned char c = (unsigned char)bytes[i];
-    if (Lead_Byte(codePage, c) && Trail_Byte(codePage, (unsigned char)bytes[i + 1])) {
+    if (i + 1 < bytes.size() && Lead_Byte(codePage, c) && Trail_Byte(codePage, (unsigned char)bytes[i + 1])) {
       unsigned char trail = (unsigned char)bytes[i + 1];
-      bool before = i > 0 && letter((unsigned char)bytes[i - 1]);
       bool after = i + 2 < bytes.size() && letter((unsigned char)bytes[i + 2]);
-      if (letter(trail) && (before || after)) return true;
+      if ((letter(trail) && (prevLetter || after)) || (prevLetter && after)) return true;
+      prevLetter = false;
       i += 2;
     } else {
+      prevLetter = letter(c);
       i++;
     }
   }
   return false;
+}
+
+// Western text has letters among its accents; a 1252 reading of nothing but
+// signs and symbols (\xB2\xA3\xAB~\xABO\xA9T) is other bytes. Used only to
+// part several candidates.
+static bool Looks_Like_Symbols(const std::string& utf8) {
+  int letters = 0, others = 0;
+  for (unsigned long c : Code_Points(utf8))
+    if (c >= 0x80) (Latin_Letter(c) ? letters : others)++;
+  return others >= 2 && letters == 0;
 }
 
 // Korean text is written in the 2,350 syllables of KS X 1001 (first bytes
@@ -298,9 +319,12 @@ Title_Meaning Title_Infer(const std::string& bytes, const std::vector<int>& disc
     m.meant = bytes;
     return m;
   }
-  // Saved as UTF-8: valid UTF-8 beyond ASCII is no accident of the code pages'
-  // text (see disccheck's UTF-8 check); the author meant the UTF-8 reading.
-  if (Loc_Valid_Utf8(bytes)) {
+  // Saved as UTF-8: valid UTF-8 beyond ASCII that reads as some script's text
+  // is no accident of the code pages' text (see disccheck's UTF-8 check; a
+  // Korean syllable's two bytes can form one Latin Extended letter); the
+  // author meant the UTF-8 reading.
+  if (Loc_Valid_Utf8(bytes) && (Title_Is_Script(1252, bytes) || Title_Is_Script(932, bytes) ||
+                                Title_Is_Script(949, bytes) || Title_Is_Script(874, bytes))) {
     m.encoding = TITLE_INFERRED;
     m.codePage = TITLE_UTF8;
     m.meant = bytes;
@@ -346,7 +370,8 @@ Title_Meaning Title_Infer(const std::string& bytes, const std::vector<int>& disc
     std::vector<int> kept;
     std::vector<std::string> keptReadings;
     for (size_t i = 0; i < m.candidates.size(); i++)
-      if (!Looks_Like_Latin_Misread(m.candidates[i], bytes)) {
+      if (!Looks_Like_Latin_Misread(m.candidates[i], bytes) &&
+          !(m.candidates[i] == 1252 && Looks_Like_Symbols(readings[i]))) {
         kept.push_back(m.candidates[i]);
         keptReadings.push_back(readings[i]);
       }

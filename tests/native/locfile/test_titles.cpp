@@ -42,6 +42,20 @@ TEST(Titles, InfersTheCodePageTheAuthorWroteIn) {
       // "é" and the letter after it are one kanji in 932 and one Han character in 950.
       {"French among Asian code pages", In(1252, "Th\xC3\xA9orie et R\xC3\xA9" "f\xC3\xA9rence"), kAll, TITLE_INFERRED, 1252},
       {"en dash in 1252", In(1252, "Release Notes \xE2\x80\x93 Firmware 2.10"), kAll, TITLE_INFERRED, 1252},
+      // Two accents in a row are one character in 932 and 950, one accent one Thai letter.
+      {"Portuguese among Asian code pages", In(1252, "Guia de instala\xC3\xA7\xC3\xA3o"), kAll, TITLE_INFERRED, 1252},
+      {"German among Asian code pages", In(1252, "Bedienungsanleitung Zubeh\xC3\xB6r"), kAll, TITLE_INFERRED, 1252},
+      // 產品保固: its 1252 reading is all signs, its second bytes ASCII letters.
+      {"Chinese with ASCII second bytes", In(950, "\xE7\x94\xA2\xE5\x93\x81\xE4\xBF\x9D\xE5\x9B\xBA"), kAll,
+       TITLE_INFERRED, 950},
+      // ข้อมูลความปลอดภัย, เครื่องวิเคราะห์สเปกตรัม: consonant runs, "-าะ".
+      {"Thai with five consonants in a row",
+       In(874, "\xE0\xB8\x82\xE0\xB9\x89\xE0\xB8\xAD\xE0\xB8\xA1\xE0\xB8\xB9\xE0\xB8\xA5\xE0\xB8\x84"
+               "\xE0\xB8\xA7\xE0\xB8\xB2\xE0\xB8\xA1\xE0\xB8\x9B\xE0\xB8\xA5\xE0\xB8\xAD\xE0\xB8\x94"
+               "\xE0\xB8\xA0\xE0\xB8\xB1\xE0\xB8\xA2"), kAll, TITLE_INFERRED, 874},
+      {"Thai with SARA A after SARA AA",
+       In(874, "\xE0\xB9\x80\xE0\xB8\x84\xE0\xB8\xA3\xE0\xB8\xB2\xE0\xB8\xB0\xE0\xB8\xAB\xE0\xB9\x8C"),
+       kAll, TITLE_INFERRED, 874},
       // 950 reads these bytes as Han characters too: a title that reads as Hangul is Korean.
       {"Korean", In(949, kKorean), kAll, TITLE_INFERRED, 949},
       {"Chinese", In(950, kChinese), kAll, TITLE_INFERRED, 950},

@@ -2,13 +2,10 @@
 # Installs what the build, the tests and the demo need (apt-get, only what is
 # missing), then builds the native, win32 and win64 presets. The fonts: the
 # dialogs' Korean, Chinese and Japanese (fonts-wqy-microhei) and Thai
-<<<<<<< HEAD
-# (fonts-tlwg-loma-ttf) letters under Wine. The kit's Debian package: its
-# hardening flags and library dependencies (dpkg-dev) and its check (lintian).
-=======
 # (fonts-tlwg-loma-ttf) letters under Wine, and Wine's own System font
 # (fonts-wine: vgasys.fon, which discpreview gives English systems at 96 DPI).
->>>>>>> fonts
+# The kit's Debian package: its hardening flags and library dependencies
+# (dpkg-dev) and its check (lintian).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

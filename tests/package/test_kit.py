@@ -51,6 +51,8 @@ class Kit(unittest.TestCase):
         if rc != 0 or not os.path.isfile(DEB):
             raise AssertionError("the kit's package target failed:\n" + out)
         cls.tmp = tempfile.mkdtemp(prefix="dvkit-")
+        # The preview's prepared prefix goes into a cache of the test's own, never the user's.
+        os.environ["XDG_CACHE_HOME"] = os.path.join(cls.tmp, "cache")
         cls.root = os.path.join(cls.tmp, "root")
         rc, out = run(["dpkg-deb", "-x", DEB, cls.root])
         if rc != 0:
@@ -78,7 +80,7 @@ class Kit(unittest.TestCase):
         self.assertIn("Architecture: amd64", fields)
         depends = fields.split("Depends:")[1].split("\n")[0]
         for needed in ("python3", "wine", "wine64", "xvfb", "x11-utils", "imagemagick", "xorriso", "fontconfig",
-                       "fonts-wqy-microhei", "fonts-tlwg-loma-ttf", "libc6"):
+                       "fonts-wqy-microhei", "fonts-tlwg-loma-ttf", "libc6", "bubblewrap"):
             self.assertIn(needed, [d.strip().split(" ")[0] for d in depends.split(",")], needed)
         self.assertIn("wine32:i386", fields)
 

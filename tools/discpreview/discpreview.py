@@ -122,16 +122,15 @@ def main():
         if not os.path.isfile(path):
             print("discpreview: %s not found (see %s)" % (path, what), file=sys.stderr)
             return 2
-    if not args.no_sandbox:
-        why = sandbox.problem()
-        if why:
-            print(NO_SANDBOX % why, file=sys.stderr)
-            return 3
-    os.makedirs(out, exist_ok=True)
     # Everything of this preview that is not its page: the image's files and
     # the runs' layers, in the cache beside the prefix, removed at the end.
     runs_dir, runs_lock = prefixcache.runs_folder()
     try:
+        why = None if args.no_sandbox else sandbox.problem(runs_dir)
+        if why:
+            print(NO_SANDBOX % why, file=sys.stderr)
+            return 3
+        os.makedirs(out, exist_ok=True)
         return preview_disc(args, out, dpis, runs_dir)
     finally:
         sandbox.remove(runs_dir)

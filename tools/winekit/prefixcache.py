@@ -23,6 +23,7 @@ that folder: discpreview runs it inside the sandbox.
 
 import fcntl
 import hashlib
+import inspect
 import os
 import shutil
 import subprocess
@@ -30,7 +31,7 @@ import sys
 import tempfile
 import time
 
-HELP = ("The prepared Wine prefix (about 1 GB) is kept in ${XDG_CACHE_HOME:-~/.cache}/docviewer and made "
+HELP = ("The prepared Wine prefix (0.7 to 1.3 GB) is kept in ${XDG_CACHE_HOME:-~/.cache}/docviewer and made "
         "anew when Wine, its 32-bit part or the fonts change; each run works on a throwaway layer over it, "
         "removed at the end. See its size with: du -sh ~/.cache/docviewer; remove it (the next preview "
         "makes it again) with: rm -rf ~/.cache/docviewer")
@@ -61,11 +62,10 @@ def has_wine32():
 
 
 def key(wine_version):
-    """(short hash, its parts as text) of what makes a prefix: the recipe (this
-    file's own text), the Wine version, 32-bit Wine, and each font fontconfig
+    """(short hash, its parts as text) of what makes a prefix: the recipe (the
+    text of make_here), the Wine version, 32-bit Wine, and each font fontconfig
     offers (its file, size and time: Wine keeps a font cache in the registry)."""
-    with open(os.path.abspath(__file__), "rb") as f:
-        recipe = hashlib.sha256(f.read()).hexdigest()
+    recipe = hashlib.sha256(inspect.getsource(make_here).encode()).hexdigest()
     fonts = hashlib.sha256()
     for path in sorted(set(_output(["fc-list", "--format", "%{file}\n"]).splitlines())):
         try:

@@ -5,8 +5,9 @@ Wine's Z: drive and \\\\?\\unix paths reach the whole file system. So the
 preview runs Wine in a sandbox whose file view is the limit: the system's
 files that Wine, fontconfig and Python need, read-only; the kit and the disc
 read-only; writable only the run's layer over the prepared prefix (mounted at
-PREFIX) and the folders the caller names; a private /tmp holding only the X
-server's socket; no network; new user, PID, IPC and UTS namespaces; no
+PREFIX), the folders the caller names and a scratch folder in memory; a
+private, read-only /tmp holding only the X server's socket and Wine's server
+folder; no network; new user, PID, IPC and UTS namespaces; no
 capabilities; the environment cleared but for what Wine needs.
 
 The layer is a kernel overlay, mounted in a user and mount namespace of its
@@ -24,13 +25,14 @@ import subprocess
 import tempfile
 
 PREFIX = "/dv/prefix"    # where the run's layer (the Wine prefix) is seen inside
-HOME = "/tmp/home"       # an empty home on the private /tmp
+HOME = "/tmp/home"       # an empty home on the private /tmp, read-only
+SCRATCH = "/dv/scratch"  # the programs' temporary files (TMPDIR), in memory
 
 # What of /etc Wine, fontconfig, the C library and Python read: nothing else
 # of the host's configuration is seen.
 ETC = ["alternatives", "fonts", "ld.so.cache", "ld.so.conf", "ld.so.conf.d", "passwd", "group",
        "nsswitch.conf", "localtime", "timezone", "locale.alias", "locale.gen", "mime.types", "ssl/openssl.cnf",
-       "binfmt.d", "xdg"]
+       "binfmt.d", "xdg", "ImageMagick-6"]
 # The variables passed in; every other one of the caller's is left out (a
 # token in the environment is not the disc's business).
 PASSED = ("LANG", "LC_ALL", "LANGUAGE", "TZ", "USER", "LOGNAME", "WINEDEBUG", "WINEDLLOVERRIDES",
@@ -97,22 +99,23 @@ def command(argv, layer=None, ro=(), rw=(), env=None, display=None, path=()):
             "--unshare-pid", "--unshare-net", "--unshare-ipc", "--unshare-uts", "--unshare-cgroup-try",
             "--die-with-parent", "--new-session", "--cap-drop", "ALL", "--hostname", "sandbox"]
     args += _system()
-    args += ["--proc", "/proc", "--dev", "/dev", "--tmpfs", "/tmp", "--dir", HOME, "--tmpfs", "/var/tmp"]
+    # /tmp holds the X server's socket and Wine's server folder (which Wine
+    # wants private to its user), and is read-only, as are /var/tmp, the home
+    # and everything else not named here; the programs' own temporary files
+    # go to SCRATCH, which vanishes with the sandbox.
+    args += ["--proc", "/proc", "--dev", "/dev", "--tmpfs", "/tmp", "--dir", HOME, "--dir", "/var/tmp",
+             "--perms", "0700", "--tmpfs", "/tmp/.wine-%d" % os.getuid(), "--tmpfs", SCRATCH]
     shown, shown_env = _display(display)
     args += shown
     for folder in ro:
         args += ["--ro-bind", folder, folder]
     for folder in rw:
         args += ["--bind", folder, folder]
-    prefix_here = None
     if layer is not None:
-        if isinstance(layer, tuple):
-            prefix_here = layer[0]
-        else:
-            prefix_here = os.path.join(layer, "merged")
-        args += ["--bind", prefix_here, PREFIX]
+        args += ["--bind", layer[0] if isinstance(layer, tuple) else os.path.join(layer, "merged"), PREFIX]
+    args += ["--remount-ro", "/tmp", "--remount-ro", "/"]
     variables = {k: os.environ[k] for k in PASSED if k in os.environ}
-    variables.update(HOME=HOME, TMPDIR="/tmp", PYTHONDONTWRITEBYTECODE="1",
+    variables.update(HOME=HOME, TMPDIR=SCRATCH, XDG_CACHE_HOME=SCRATCH + "/cache", PYTHONDONTWRITEBYTECODE="1",
                      PATH=os.pathsep.join(list(path) + ["/usr/local/bin", "/usr/bin", "/bin"]))
     variables.update(shown_env)
     variables.update(env or {})
@@ -155,14 +158,15 @@ def remove(folder):
     shutil.rmtree(folder, ignore_errors=True)
 
 
-def problem():
-    """None when a sandbox with a layer can be set up here, else what failed
-    (bwrap missing, no user namespaces, no overlay in them)."""
+def problem(parent=None):
+    """None when a sandbox with a layer (its folders under parent) can be set
+    up here, else what failed (bwrap missing, no user namespaces, no overlay
+    in them, a file system the overlay cannot write on)."""
     if not shutil.which("bwrap"):
         return "bwrap is not installed (Debian package bubblewrap)"
     if not shutil.which("unshare"):
         return "unshare is not installed (Debian package util-linux)"
-    tmp = tempfile.mkdtemp(prefix="dvsandbox-")
+    tmp = tempfile.mkdtemp(prefix="dvsandbox-", dir=parent)
     try:
         lower = os.path.join(tmp, "lower-prefix")
         os.mkdir(lower)

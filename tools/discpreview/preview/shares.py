@@ -90,7 +90,7 @@ def run_shares(jobs, displays, spec, sandbox_on, prefix, runs_dir, ro, out, line
             layer = sandbox.new_layer(runs_dir, prefix) if sandbox_on else os.path.join(runs_dir, "copy-%d" % k)
             if not sandbox_on:
                 prefixcache.copy(prefix, layer)
-            view = "/tmp/view" if sandbox_on else os.path.join(runs_dir, "view-%d" % k)
+            view = sandbox.SCRATCH + "/view" if sandbox_on else os.path.join(runs_dir, "view-%d" % k)
             mine = dict(spec, jobs=[job for _i, job in part], display=display, out=out, view=view,
                         prefix=sandbox.PREFIX if sandbox_on else layer)
             argv, env = sandboxed([sandbox.interpreter() if sandbox_on else sys.executable,
@@ -126,14 +126,13 @@ def run_shares(jobs, displays, spec, sandbox_on, prefix, runs_dir, ro, out, line
                 if host:
                     lines("discpreview: Wine server process %d" % host)
             elif line.startswith("@run "):
-                _at, index, data = line.split(" ", 2)
-                index = int(index)
-                job = dict(share.jobs).get(index)
-                if job is not None:
-                    try:
-                        results[index] = from_json(data, *job)
-                    except (ValueError, TypeError, KeyError, AttributeError) as e:
-                        share.stopped = "a run's report could not be read: %s" % e
+                # The share numbers its runs from 0; the job, not the report, says which it was.
+                _at, mine, data = line.split(" ", 2)
+                try:
+                    index, job = share.jobs[int(mine)]
+                    results[index] = from_json(data, *job)
+                except (ValueError, TypeError, KeyError, AttributeError, IndexError) as e:
+                    share.stopped = "a run's report could not be read: %s" % e
             elif line.startswith("@stopped "):
                 share.stopped = line[len("@stopped "):]
             elif line == "@done":

@@ -256,15 +256,16 @@ def check_variant(tmp, failures):
 
 
 def listen():
-    """A TCP port on the machine that records whoever connects: (port, list of what they sent)."""
+    """A TCP port on the machine that records whoever connects: (its socket,
+    the list of what they sent, the event that ends it)."""
     server = socket.socket()
     server.bind(("127.0.0.1", 0))
     server.listen(4)
     server.settimeout(0.5)
-    got = []
+    got, done = [], threading.Event()
 
     def serve():
-        while not getattr(server, "done", False):
+        while not done.is_set():
             try:
                 conn, _ = server.accept()
             except socket.timeout:
@@ -279,7 +280,7 @@ def listen():
             conn.close()
     thread = threading.Thread(target=serve, daemon=True)
     thread.start()
-    return server, got
+    return server, got, done
 
 
 def check_hostile(tmp, failures):
@@ -295,7 +296,7 @@ def check_hostile(tmp, failures):
     disc = os.path.join(tmp, "hostile")
     shutil.copytree(SAMPLE, disc)
     shutil.copyfile(os.path.join(os.environ["DV_BUILD"], "hostile.exe"), os.path.join(disc, "DOCVIEW.EXE"))
-    server, got = listen()
+    server, got, done = listen()
     try:
         with open(secret, "w") as f:
             f.write("the author's secret %s\n" % token)
@@ -331,7 +332,7 @@ def check_hostile(tmp, failures):
                 failures.append("%s: the secret is in the output folder" % what)
             del got[:]
     finally:
-        server.done = True
+        done.set()
         server.close()
         for path in [secret] + written:
             if os.path.exists(path):

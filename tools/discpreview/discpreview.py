@@ -39,8 +39,8 @@ the cause is printed.
 import argparse
 import os
 import signal
-import subprocess
 import sys
+import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 # xdisplay reads nothing at import; dvwine is imported once the prefix is chosen.
@@ -125,19 +125,25 @@ def main():
     # Everything of this preview that is not its page: the image's files and
     # the runs' layers, in the cache beside the prefix, removed at the end.
     runs_dir, runs_lock = prefixcache.runs_folder()
+    layers = runs_dir
     try:
         why = None if args.no_sandbox else sandbox.problem(runs_dir)
         if why:
-            print(NO_SANDBOX % why, file=sys.stderr)
-            return 3
+            # The cache may lie on a file system an overlay cannot write on
+            # (an overlay itself, in a container): /tmp may do.
+            layers = tempfile.mkdtemp(prefix="discpreview-layers-")
+            if sandbox.problem(layers) is not None:
+                print(NO_SANDBOX % why, file=sys.stderr)
+                return 3
         os.makedirs(out, exist_ok=True)
-        return preview_disc(args, out, dpis, runs_dir)
+        return preview_disc(args, out, dpis, runs_dir, layers)
     finally:
-        sandbox.remove(runs_dir)
+        for folder in {runs_dir, layers}:
+            sandbox.remove(folder)
         os.close(runs_lock)
 
 
-def preview_disc(args, out, dpis, runs_dir):
+def preview_disc(args, out, dpis, runs_dir, layers):
     folder = disc_folder(args.disc, runs_dir)
     program = os.path.join(folder, "DOCVIEW.EXE")
     if not os.path.isfile(program):
@@ -189,7 +195,8 @@ def preview_disc(args, out, dpis, runs_dir):
         print("discpreview: Wine prefix %s (%s, %s; see --help)" % (
             prefix, prefixcache.human(prefixcache.size(prefix)), "made now" if made else "reused"))
         spec = {"build": build, "source": ROOT, "ids": ids, "disc": folder, "window_manager": not xvfbs}
-        runs, stopped = run_shares(jobs, displays, spec, sandbox_on, prefix, runs_dir,
+        # Layers where the overlay can write; copies beside the prefix (they share its files).
+        runs, stopped = run_shares(jobs, displays, spec, sandbox_on, prefix, layers if sandbox_on else runs_dir,
                                    [build, folder], out)
         for run in runs:
             if run.error:

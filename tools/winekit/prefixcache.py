@@ -117,6 +117,9 @@ def ready(wine_version, make, say=print):
                 with open(os.path.join(temp, MARKER), "w") as f:
                     f.write(parts)
                 os.rename(temp, prefix)
+            except BaseException:
+                os.close(held)
+                raise
             finally:
                 if os.path.isdir(temp):
                     _remove(temp)

@@ -14,7 +14,7 @@ import sandbox
 import xdisplay
 
 from .errors import Lost
-from .worker import from_json
+from .worker import from_json, printable
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 WINEKIT = os.path.dirname(os.path.abspath(prefixcache.__file__))
@@ -76,6 +76,7 @@ class Share:
         self.index, self.jobs, self.proc, self.layer = index, jobs, proc, layer
         self.display, self.xvfb = display, xvfb
         self.done, self.finished, self.stopped, self.said = False, False, None, []
+        self.killed = False  # by us, as another share stopped
 
 
 def run_shares(jobs, displays, spec, sandbox_on, prefix, runs_dir, ro, out, lines=print):
@@ -114,13 +115,13 @@ def run_shares(jobs, displays, spec, sandbox_on, prefix, runs_dir, ro, out, line
                 continue
             if line is None:
                 share.done = True
-                if share.proc.wait() != 0 and share.stopped is None and not share.finished:
-                    share.stopped = "the sandbox of runs %d ended with exit status %d: %s" % (
+                if share.proc.wait() != 0 and share.stopped is None and not share.finished and not share.killed:
+                    share.stopped = "the sandbox of share %d of the runs ended with exit status %d: %s" % (
                         share.index + 1, share.proc.returncode, " / ".join(share.said[-5:]) or "no output")
                 if share.stopped:
                     problems.append(share.stopped)
                     _stop(shares)  # the runs left are the other share's too: it stops as well
-            elif line.startswith("@server "):
+            elif line.startswith("@server ") and line.split()[1:2][0].isdigit():
                 pid = int(line.split()[1])
                 host = sandbox.host_pid(share.proc.pid, pid) if sandbox_on else pid
                 if host:
@@ -134,12 +135,12 @@ def run_shares(jobs, displays, spec, sandbox_on, prefix, runs_dir, ro, out, line
                 except (ValueError, TypeError, KeyError, AttributeError, IndexError) as e:
                     share.stopped = "a run's report could not be read: %s" % e
             elif line.startswith("@stopped "):
-                share.stopped = line[len("@stopped "):]
+                share.stopped = printable(line[len("@stopped "):])
             elif line == "@done":
                 share.finished = True
             else:
-                share.said.append(line)
-                lines(line)
+                share.said.append(printable(line))
+                lines(printable(line))
     except Lost as e:
         problems.append(str(e))
     finally:
@@ -161,4 +162,5 @@ def _read(share, inbox):
 def _stop(shares):
     for s in shares:
         if s.proc.poll() is None:
+            s.killed = True
             s.proc.kill()  # bwrap: every process of its sandbox ends with it

@@ -38,6 +38,28 @@ def run_json(run):
 
 
 PNG = re.compile(r"^[A-Za-z0-9_@][A-Za-z0-9_@.-]*\.png$")
+CONTROL = re.compile("[\x00-\x08\x0b-\x1f\x7f-\x9f]")
+
+
+def printable(text):
+    """text without control characters: what a share says reaches the
+    user's terminal, and a disc's program must not drive it."""
+    return CONTROL.sub("?", str(text))
+
+
+C0 = re.compile("[\x00-\x08\x0b\x0c\x0e-\x1f\x7f]")
+
+
+def plain(value):
+    """A dump's value with C0 control characters (but line breaks and tabs)
+    taken out of its texts: they end up in lines printed to the terminal."""
+    if isinstance(value, str):
+        return C0.sub("?", value)
+    if isinstance(value, list):
+        return [plain(v) for v in value]
+    if isinstance(value, dict):
+        return {str(k): plain(v) for k, v in value.items()}
+    return value
 
 
 def from_json(text, tag, state, dpi):
@@ -46,16 +68,16 @@ def from_json(text, tag, state, dpi):
     malformed raises ValueError."""
     data = json.loads(text)
     run = Run(tag, state, dpi)
-    run.error = str(data.get("error") or "")
+    run.error = printable(data.get("error") or "")
     run.exit = data.get("exit") if isinstance(data.get("exit"), int) else None
-    run.log = [str(x) for x in data.get("log", [])]
-    run.started = [str(x) for x in data.get("started", [])]
+    run.log = [printable(x) for x in data.get("log", [])]
+    run.started = [printable(x) for x in data.get("started", [])]
     for d in data.get("dialogs", []):
         if d.get("name") not in DIALOG_ORDER or not isinstance(d.get("dump"), dict):
             raise ValueError("a dialog the preview does not know")
         if not isinstance(d["dump"].get("controls"), list) or not all(isinstance(c, dict) for c in d["dump"]["controls"]):
             raise ValueError("a dialog without its controls")
-        dialog = Dialog(d["name"], dpi, d["dump"])
+        dialog = Dialog(d["name"], dpi, plain(d["dump"]))
         dialog.png = str(d.get("png", ""))
         if not PNG.match(dialog.png):
             raise ValueError("a picture's name that is no plain file name: %r" % dialog.png)

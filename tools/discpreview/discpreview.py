@@ -173,6 +173,9 @@ def preview_disc(args, out, dpis, runs_dir, layers):
     for n in notices:
         print("discpreview: " + n, file=sys.stderr)
     sandbox_on = not args.no_sandbox
+    if args.prefix:
+        print("discpreview: --prefix is no longer used: every preview starts from the prepared prefix in %s"
+              % prefixcache.folder())
     if not sandbox_on:
         print("discpreview: --no-sandbox: DOCVIEW.EXE runs with your rights and sees all your files")
     try:
@@ -182,7 +185,7 @@ def preview_disc(args, out, dpis, runs_dir, layers):
         w.prepare_fonts({LOCALES[t].lc_all for t in tags if LOCALES[t].system_cp != "cp1252"})
         jobs = [(tag, state[0], dpi) for dpi in dpis for state in STATES for tag in tags]
         displays = []
-        if xdisplay.has_display():
+        if xdisplay.has_display() and (not sandbox_on or sandbox.display_socket(os.environ["DISPLAY"])):
             displays.append((os.environ["DISPLAY"], None))  # the user's: one share, or their windows would meet
         else:
             # Two shares side by side where there are two cores, each on an X server of its own.

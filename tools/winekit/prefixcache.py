@@ -31,6 +31,8 @@ import sys
 import tempfile
 import time
 
+import sandbox
+
 HELP = ("The prepared Wine prefix (0.7 to 1.3 GB) is kept in ${XDG_CACHE_HOME:-~/.cache}/docviewer and made "
         "anew when Wine, its 32-bit part or the fonts change; each run works on a throwaway layer over it, "
         "removed at the end. See its size with: du -sh ~/.cache/docviewer; remove it (the next preview "
@@ -160,7 +162,6 @@ def _forget_others(top, k):
 
 
 def _remove(path):
-    import sandbox
     sandbox.remove(path)
 
 

@@ -70,15 +70,23 @@ def _system():
     return args
 
 
+def display_socket(display):
+    """The path of a local X display's socket, or None (a display over the
+    network, which the sandbox cannot reach)."""
+    if not display or not display.startswith(":"):
+        return None
+    sock = "/tmp/.X11-unix/X%s" % display[1:].split(".")[0]
+    return sock if os.path.exists(sock) else None
+
+
 def _display(display):
     """The X server's socket bound into the private /tmp. --unshare-net hides
     its abstract socket, so Xlib falls back to this path."""
     args, env = [], {}
     if display:
         env["DISPLAY"] = display
-        number = display.split(":")[-1].split(".")[0] if display.startswith(":") else None
-        sock = "/tmp/.X11-unix/X%s" % number
-        if number is not None and os.path.exists(sock):
+        sock = display_socket(display)
+        if sock:
             args += ["--ro-bind", sock, sock]
         auth = os.environ.get("XAUTHORITY") or os.path.expanduser("~/.Xauthority")
         if os.path.isfile(auth):
@@ -87,11 +95,11 @@ def _display(display):
     return args, env
 
 
-def command(argv, layer=None, ro=(), rw=(), env=None, display=None, path=()):
+def command(argv, layer=None, prefix=None, ro=(), rw=(), env=None, display=None, path=()):
     """The command line that runs argv in a sandbox.
 
-    layer: a run folder made by new_layer() (its overlay becomes PREFIX), or
-    (folder, None) to bind a plain folder there read-write (a prefix being
+    layer: a run folder made by new_layer(), whose overlay becomes PREFIX;
+    prefix: instead, a plain folder seen as PREFIX, writable (a prefix being
     made); ro, rw: host folders seen at the same path, read-only or
     writable; env: variables to set; display: the X display to reach; path:
     folders put before the system's on PATH."""
@@ -111,8 +119,8 @@ def command(argv, layer=None, ro=(), rw=(), env=None, display=None, path=()):
         args += ["--ro-bind", folder, folder]
     for folder in rw:
         args += ["--bind", folder, folder]
-    if layer is not None:
-        args += ["--bind", layer[0] if isinstance(layer, tuple) else os.path.join(layer, "merged"), PREFIX]
+    if layer is not None or prefix is not None:
+        args += ["--bind", prefix or os.path.join(layer, "merged"), PREFIX]
     args += ["--remount-ro", "/tmp", "--remount-ro", "/"]
     variables = {k: os.environ[k] for k in PASSED if k in os.environ}
     variables.update(HOME=HOME, TMPDIR=SCRATCH, XDG_CACHE_HOME=SCRATCH + "/cache", PYTHONDONTWRITEBYTECODE="1",
@@ -123,7 +131,7 @@ def command(argv, layer=None, ro=(), rw=(), env=None, display=None, path=()):
     for k, v in sorted(variables.items()):
         args += ["--setenv", k, v]
     args += ["--chdir", "/", "--"] + list(argv)
-    if layer is not None and not isinstance(layer, tuple):
+    if layer is not None:
         return ["unshare", "--user", "--map-root-user", "--mount", "--", "sh", "-c", _MOUNT, "sh", layer] + args
     return args
 

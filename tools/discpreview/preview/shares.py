@@ -28,11 +28,11 @@ def wine_version():
     return p.stdout.decode("utf-8", "replace").strip() or "unknown"
 
 
-def sandboxed(argv, sandbox_on, layer, ro, rw, env, display):
+def sandboxed(argv, sandbox_on, ro, rw, env, display, layer=None, prefix=None):
     """argv run in a sandbox (or, without, as it is with env added)."""
     if not sandbox_on:
         return argv, dict(os.environ, **env)
-    return sandbox.command(argv, layer=layer, ro=ro, rw=rw, env=env, display=display,
+    return sandbox.command(argv, layer=layer, prefix=prefix, ro=ro, rw=rw, env=env, display=display,
                            path=[os.path.join(WINEKIT, "bin")]), None
 
 
@@ -44,7 +44,7 @@ def prepared_prefix(build, display, sandbox_on, runs):
                "DV_DISPLAY": display, "DV_SOURCE": os.path.dirname(os.path.dirname(WINEKIT))}
         argv, penv = sandboxed([sandbox.interpreter() if sandbox_on else sys.executable,
                                 os.path.join(WINEKIT, "prefixcache.py"), "make"],
-                               sandbox_on, (folder, None), TOOLS + [build], [], env, display)
+                               sandbox_on, TOOLS + [build], [], env, display, prefix=folder)
         p = subprocess.run(argv, env=penv, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                            stderr=subprocess.STDOUT, timeout=900)
         if p.returncode != 0:
@@ -96,7 +96,7 @@ def run_shares(jobs, displays, spec, sandbox_on, prefix, runs_dir, ro, out, line
                         prefix=sandbox.PREFIX if sandbox_on else layer)
             argv, env = sandboxed([sandbox.interpreter() if sandbox_on else sys.executable,
                                    os.path.join(HERE, "worker.py")],
-                                  sandbox_on, layer, TOOLS + ro, [out], {}, display)
+                                  sandbox_on, TOOLS + ro, [out], {}, display, layer=layer)
             proc = subprocess.Popen(argv, env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                     stderr=subprocess.STDOUT)
             share = Share(k, part, proc, layer, display, xvfb)

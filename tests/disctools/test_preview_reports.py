@@ -2,18 +2,22 @@
 """What a share of the preview's runs reports from inside its sandbox is read
 as the word of the disc's program that shares it: a forged report is
 refused, or kept to plain data, before a name in it becomes a file name or a
-text reaches the terminal. And the runs are shared out in whole (dpi,
+text reaches the terminal, and its pictures are written anew in OUTDIR, never
+through a link. And the runs are shared out in whole (dpi,
 language) groups, so that no two shares name a picture alike."""
 import json
 import os
 import sys
+import tempfile
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tools", "discpreview"))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tools", "winekit"))
 from preview import worker  # noqa: E402
-from preview.shares import split  # noqa: E402
+from preview.shares import split, write_new  # noqa: E402
+
+PNG = b"\x89PNG\r\n\x1a\n" + b"\0" * 8
 
 
 def report(**dialog):
@@ -31,6 +35,7 @@ class Reports(unittest.TestCase):
                 ("a hidden file", report(png=".x.png")),
                 ("a crop whose bytes do not match its size", report(crops={"IDC_MANUAL_OK": [4, 4, "AAAA"]})),
                 ("controls that are no list", report(dump={"controls": "x"})),
+                ("a picture that is no PNG", report(picture="IyEvYmluL3NoCg==")),
                 ("not JSON", "{")]:
             with self.subTest(what):
                 with self.assertRaises(ValueError):
@@ -53,9 +58,24 @@ class Reports(unittest.TestCase):
     def test_a_run_round_trips(self):
         good = json.loads(report(crops={"IDC_MANUAL_OK": [1, 2, "AAAAAAAA"]}))
         run = worker.from_json(json.dumps(good), "en_US", "chooser", 96)
-        again = worker.from_json(worker.run_json(run), "en_US", "chooser", 96)
+        with tempfile.TemporaryDirectory() as folder:
+            with open(os.path.join(folder, "en_US-chooser-96dpi.png"), "wb") as f:
+                f.write(PNG)
+            again = worker.from_json(worker.run_json(run, folder), "en_US", "chooser", 96)
         self.assertEqual(run.dialogs[0].crops, again.dialogs[0].crops)
         self.assertEqual((1, 2, b"\0" * 6), again.dialogs[0].crops["IDC_MANUAL_OK"])
+        self.assertEqual(PNG, again.dialogs[0].picture)
+
+    def test_a_picture_is_written_anew_not_through_a_link(self):
+        with tempfile.TemporaryDirectory() as folder:
+            victim, planted = os.path.join(folder, "victim"), os.path.join(folder, "en_US-chooser-96dpi.png")
+            with open(victim, "w") as f:
+                f.write("keep")
+            os.symlink(victim, planted)
+            write_new(planted, PNG)
+            self.assertEqual("keep", open(victim).read())
+            self.assertFalse(os.path.islink(planted))
+            self.assertEqual(PNG, open(planted, "rb").read())
 
 
 class Split(unittest.TestCase):

@@ -70,8 +70,8 @@ DEFAULT_RESOURCES = os.path.join(ROOT, "src", "resources", "resource.h")
 
 
 SANDBOX_HELP = ("DOCVIEW.EXE runs in a sandbox (bubblewrap): it sees the system's files, the disc and the kit "
-                "read-only, writes only its layer and OUTDIR, has a private /tmp and no network, and sees "
-                "nothing of your home folder.")
+                "read-only, writes only a throwaway layer over the Wine prefix (the pictures reach OUTDIR "
+                "through discpreview), has a private /tmp and no network, and sees nothing of your home folder.")
 NO_SANDBOX = ("discpreview: stopped: the sandbox DOCVIEW.EXE runs in cannot be set up here (%s). "
               "It needs bubblewrap and unprivileged user namespaces: install the Debian package bubblewrap, "
               "allow user namespaces (sysctl -w user.max_user_namespaces=15000, or "

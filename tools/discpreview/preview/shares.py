@@ -92,11 +92,15 @@ def run_shares(jobs, displays, spec, sandbox_on, prefix, runs_dir, ro, out, line
             if not sandbox_on:
                 prefixcache.copy(prefix, layer)
             view = sandbox.SCRATCH + "/view" if sandbox_on else os.path.join(runs_dir, "view-%d" % k)
-            mine = dict(spec, jobs=[job for _i, job in part], display=display, out=out, view=view,
+            # The share writes its pictures in a folder of its own; they come back
+            # with its reports. Nothing in the sandbox can write OUTDIR, so nothing
+            # there can plant a link that the page's files would follow.
+            pictures = sandbox.SCRATCH + "/pictures" if sandbox_on else os.path.join(runs_dir, "pictures-%d" % k)
+            mine = dict(spec, jobs=[job for _i, job in part], display=display, pictures=pictures, view=view,
                         prefix=sandbox.PREFIX if sandbox_on else layer)
             argv, env = sandboxed([sandbox.interpreter() if sandbox_on else sys.executable,
                                    os.path.join(HERE, "worker.py")],
-                                  sandbox_on, TOOLS + ro, [out], {}, display, layer=layer)
+                                  sandbox_on, TOOLS + ro, [], {}, display, layer=layer)
             proc = subprocess.Popen(argv, env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                     stderr=subprocess.STDOUT)
             share = Share(k, part, proc, layer, display, xvfb)
@@ -132,6 +136,9 @@ def run_shares(jobs, displays, spec, sandbox_on, prefix, runs_dir, ro, out, line
                 try:
                     index, job = share.jobs[int(mine)]
                     results[index] = from_json(data, *job)
+                    for dialog in results[index].dialogs:
+                        if dialog.picture:
+                            write_new(os.path.join(out, dialog.png), dialog.picture)
                 except (ValueError, TypeError, KeyError, AttributeError, IndexError) as e:
                     share.stopped = "a run's report could not be read: %s" % e
             elif line.startswith("@stopped "):
@@ -151,6 +158,15 @@ def run_shares(jobs, displays, spec, sandbox_on, prefix, runs_dir, ro, out, line
                 import dvwine
                 dvwine.kill_leftovers(s.layer)
     return [results[i] for i in sorted(results)], list(dict.fromkeys(problems))
+
+
+def write_new(path, data):
+    """Writes a file anew, never through a link someone put in its place."""
+    if os.path.lexists(path):
+        os.unlink(path)
+    fd = os.open(path, os.O_WRONLY | os.O_CREAT | os.O_EXCL | os.O_NOFOLLOW, 0o644)
+    with os.fdopen(fd, "wb") as f:
+        f.write(data)
 
 
 def _read(share, inbox):

@@ -5,7 +5,7 @@ these side by side; each reads its share as JSON on stdin, prints its
 progress, and reports on stdout in lines that start with "@":
 
   @server PID     its Wine server (a PID of the sandbox's own)
-  @run JSON       one run, as run_json() writes it
+  @run N JSON     its Nth run, as run_json() writes it, pictures included
   @stopped TEXT   no later run of this share can work
   @done           the share ended (its Wine server too)
 
@@ -29,9 +29,17 @@ from preview.errors import Lost  # noqa: E402
 from preview.runs import Dialog, Preview, Run  # noqa: E402
 
 
-def run_json(run):
+def run_json(run, folder):
+    """The run as one line of JSON, with the pictures the share wrote into folder."""
+    def picture(name):
+        try:
+            with open(os.path.join(folder, name), "rb") as f:
+                return base64.b64encode(f.read()).decode()
+        except OSError:
+            return ""
     return json.dumps({
         "dialogs": [{"name": d.name, "dump": d.dump, "png": d.png, "answer": d.answer,
+                     "picture": picture(d.png) if d.png else "",
                      "crops": {k: [c[0], c[1], base64.b64encode(c[2]).decode()] for k, c in d.crops.items()}}
                     for d in run.dialogs],
         "error": run.error, "exit": run.exit, "log": run.log, "started": run.started})
@@ -82,6 +90,9 @@ def from_json(text, tag, state, dpi):
         if not PNG.match(dialog.png):
             raise ValueError("a picture's name that is no plain file name: %r" % dialog.png)
         dialog.answer = str(d.get("answer", ""))
+        dialog.picture = base64.b64decode(d.get("picture") or "")
+        if dialog.picture and not dialog.picture.startswith(b"\x89PNG\r\n\x1a\n"):
+            raise ValueError("a picture that is no PNG")
         for name, (width, height, rgb) in d.get("crops", {}).items():
             rgb = base64.b64decode(rgb)
             if not (isinstance(width, int) and isinstance(height, int) and len(rgb) == width * height * 3):
@@ -119,7 +130,8 @@ def main():
         say("@server %d" % server.pid)
         if spec["window_manager"]:
             w.set_window_manager(True)
-        preview = Preview(w, ids, view, spec["out"], None, server)
+        os.makedirs(spec["pictures"], exist_ok=True)
+        preview = Preview(w, ids, view, spec["pictures"], None, server)
         for index, (tag, state_name, dpi) in enumerate(spec["jobs"]):
             state = states[state_name]
             why = preview.lost()
@@ -140,7 +152,7 @@ def main():
             say("discpreview: %-11s %3d dpi %-10s %s%s" % (
                 tag, dpi, state_name, " ".join(d.png for d in run.dialogs) or "no dialog",
                 ("  (" + run.error + ")") if run.error else ""))
-            say("@run %d %s" % (index, run_json(run)))
+            say("@run %d %s" % (index, run_json(run, spec["pictures"])))
             if failed >= 2:
                 raise Lost("DOCVIEW.EXE showed no dialog in two runs in a row")
     except Lost as e:

@@ -2,14 +2,18 @@
 # Installs what the build, the tests and the demo need (apt-get, only what is
 # missing), then builds the native, win32 and win64 presets. The fonts: the
 # dialogs' Korean, Chinese and Japanese (fonts-wqy-microhei) and Thai
-# (fonts-tlwg-loma-ttf) letters under Wine.
+# (fonts-tlwg-loma-ttf) letters under Wine, and Wine's own System font
+# (fonts-wine: vgasys.fon, which discpreview gives English systems at 96 DPI).
+# The kit's Debian package: its hardening flags and library dependencies
+# (dpkg-dev) and its check (lintian).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages="cmake clang g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
   binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 wine wine64 xvfb xdotool
   googletest libgtest-dev python3 clang-tidy cppcheck imagemagick x11-utils fonts-wqy-microhei
-  fonts-tlwg-loma-ttf osslsigncode openssl xorriso chromium gettext libgettextpo-dev bubblewrap"
+  fonts-tlwg-loma-ttf fonts-wine osslsigncode openssl xorriso chromium gettext libgettextpo-dev
+  dpkg-dev lintian bubblewrap"
 missing=$(for p in $packages; do dpkg -s "$p" >/dev/null 2>&1 || echo "$p"; done)
 if [ -n "$missing" ]; then
   echo "installing:" $missing

@@ -196,16 +196,50 @@ def check_images():
     return failures
 
 
+INSTALLERS = ["ar40eng.exe", "acrow32.exe", "ar40jpn.exe", "acrow32j.exe"]
+
+
+def stand_ins(out):
+    """The installers disccheck warned of as stand-ins, and whether those were its only warnings."""
+    warned = [line for line in out.splitlines() if ": warning: " in line]
+    named = sorted(m.group(1) for m in (re.search(r"/doc/acrowin/([^/:]+): warning: a stand-in installer: "
+                                                  r"replace it before pressing$", w) for w in warned) if m)
+    return named, len(named) == len(warned)
+
+
+def check_stand_ins():
+    """The stand-in is told by its version resource, not by its name: a real
+    program or any other file under an installer's name is not warned of."""
+    failures = 0
+    with tempfile.TemporaryDirectory(prefix="disccheck-") as tmp:
+        disc = os.path.join(tmp, "disc")
+        shutil.copytree(SAMPLE, disc)
+        shutil.copyfile(os.path.join(disc, "DOCVIEW.EXE"), os.path.join(disc, "doc", "acrowin", "ar40eng.exe"))
+        write(disc, "doc/acrowin/acrow32.exe", b"MZ not a program")
+        status, out = run(disc)
+        named, only = stand_ins(out)
+        if status != 0 or not only or named != sorted(["ar40jpn.exe", "acrow32j.exe"]):
+            failures += 1
+            print("FAIL stand-ins beside other programs: status %d, warned of %s\n%s" % (status, named, out))
+        else:
+            print("ok   stand-ins beside other programs")
+    return failures
+
+
 def main():
     failures = 0
-    # A correct disc: no error, no warning; the ISO level-1 names are a note, said once.
+    # The sample disc is a trial disc: no error; a warning for each stand-in
+    # installer, and no other; the ISO level-1 names are a note, said once.
     status, out = run(SAMPLE)
     notes = [line for line in out.splitlines() if ": note: " in line]
-    if (status != 0 or ": error:" in out or ": warning:" in out or "The chooser on an English system (4 titles" not in out
-            or not out.rstrip().endswith("disccheck: 0 errors, 0 warnings") or len(notes) != 1
+    named, only = stand_ins(out)
+    if (status != 0 or ": error:" in out or not only or named != sorted(INSTALLERS)
+            or "The chooser on an English system (4 titles" not in out
+            or not out.rstrip().endswith("disccheck: 0 errors, 4 warnings") or len(notes) != 1
             or not re.search(r": note: \d+ names are not ISO 9660 level 1", notes[0])):
-        print("sample disc: expected a clean check, got %d:\n%s" % (status, out))
+        print("sample disc: expected a clean check but for the stand-ins, got %d:\n%s" % (status, out))
         failures += 1
+    failures += check_stand_ins()
     status, out = run(SAMPLE, "--bogus")
     if status != 2:
         print("usage error: expected status 2, got %d" % status)

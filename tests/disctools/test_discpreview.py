@@ -3,9 +3,12 @@
 X servers of their own, and the page of each checked in a real browser
 (headless chromium): the first makes the prepared Wine prefix in the test's
 own cache, the others reuse it, leave it as it was and leave output folders
-of a few megabytes. A disc whose program reaches for the home folder, /tmp,
-/var/tmp and the network leaves no trace of it. Then the X server and the
-Wine server are ended under a running preview: it must say so at once.
+of a few megabytes. An English instruction that fits in Wine's own choice of
+font and not in the one Windows draws the dialogs in is clipped at 96 DPI,
+where the preview draws in Windows' font, and tight (not counted by --strict)
+at 144. A disc whose program reaches for the home folder, /tmp, /var/tmp and
+the network leaves no trace of it. Then the X server and the Wine server are
+ended under a running preview: it must say so at once.
 
 usage: test_discpreview.py SAMPLE_DISC DISCCHECK MKLOC [PAGE_SHOT.png [FINDINGS_SHOT.png]]
 (DV_BUILD: the win64 build, as ctest hands it.) With PAGE_SHOT the browser's
@@ -55,6 +58,10 @@ TOO_LONG = [
      "[OK] \u30dc\u30bf\u30f3\u3092\u62bc\u3057\u3066\u304f\u3060\u3055\u3044\u3002\u9078\u3093\u3060"
      "\u30de\u30cb\u30e5\u30a2\u30eb\u304c\u958b\u304d\u307e\u3059\u3002"),
 ]
+# Fits in Liberation Sans (443 pixels of the chooser's 460) and not in
+# Windows' System font (490), which wraps it to a second line.
+WIDER_IN_SYSTEM = ("ENG: Choose a manual from the list and press OK.",
+                   "ENG: Choose the manual you would like to read from the list below, then click OK.")
 # The findings the broken disc must give: a line starting with each.
 WANT_FINDINGS = ["de_DE chooser IDC_MANUAL_TEXT clipped", "de_DE reader-offer IDC_PROMPT_TEXT cut: shows ",
                  "ja_JP chooser IDC_MANUAL_TEXT clipped"]
@@ -159,7 +166,8 @@ def check_page(tmp, out, failures, what, shot=None):
 
 
 def check_sample(tmp, failures):
-    """Every dialog of four languages, Thai as a Thai system, from a fresh prefix: no finding."""
+    """Every dialog of four languages, Thai as a Thai system, from the prefix this
+    first preview prepares in the cache: no finding, an output folder of pictures alone."""
     locales = ["en_US", "de_DE", "ja_JP", "th_TH"]
     image = os.path.join(tmp, "sample.iso")
     subprocess.run([sys.executable, os.path.join(TOOLS, "discpack", "discpack.py"), "--disccheck", DISCCHECK,
@@ -193,15 +201,78 @@ def check_sample(tmp, failures):
             failures.append("sample disc: the page does not show %r" % needle)
     if "\u00b5\u00a1\u00c5\u00a7" in text:
         failures.append("sample disc: the page shows Thai as Latin-1 characters")
-    # ...and in the dialogs every Thai letter is drawn (a box would be a finding).
-    thai = text[text.find('id="th_TH"'):]
-    if "glyphs ok" not in thai or "without a glyph" in thai:
-        failures.append("sample disc: the Thai dialogs' letters were not all found drawn")
+    # ...and in the dialogs every Japanese and Thai letter is drawn (a box would be a finding).
+    sections = {loc: text[text.find('id="%s"' % loc):] for loc in locales}
+    for loc in locales:
+        sections[loc] = sections[loc][:sections[loc].find("</section>")]
+    for loc in ("ja_JP", "th_TH"):
+        if "glyphs ok" not in sections[loc] or "without a glyph" in sections[loc]:
+            failures.append("sample disc: the %s dialogs' letters were not all found drawn" % loc)
+    # The page says which font drew each language: Windows' own System for the
+    # Western ones at 96 DPI, a font of the script for the others.
+    for loc in locales:
+        m = re.search(r"96 dpi: <b>([^<]*)</b>", sections[loc])
+        western = loc in ("en_US", "de_DE")
+        if not m or (m.group(1) == "System, 16 px, 700") != western:
+            failures.append("sample disc: the page says %s was drawn in %s at 96 dpi" % (
+                loc, m.group(1) if m else "no font"))
+
+
+def disc_with(tmp, name, replaced, failures):
+    """The sample disc with some of its texts replaced ((old line, new line)s)."""
+    disc = os.path.join(tmp, name)
+    shutil.copytree(SAMPLE, disc)
+    with open(SOURCE_TEXTS, encoding="utf-8") as f:
+        source = f.read()
+    for old, new in replaced:
+        if old not in source:
+            failures.append("the sample's texts no longer hold %r" % old)
+        source = source.replace(old, new)
+    source_path = os.path.join(tmp, name + ".txt")
+    with open(source_path, "w", encoding="utf-8") as f:
+        f.write(source)
+    subprocess.run([MKLOC, "--allow-cut", source_path, os.path.join(disc, "ENGINE.LOC")], check=True,
+                   capture_output=True)
+    return disc
+
+
+def finding_lines(out):
+    path = os.path.join(out, "findings.txt")
+    return open(path, encoding="utf-8").read().splitlines() if os.path.isfile(path) else []
+
+
+def check_windows_font(tmp, failures):
+    """The English chooser instruction that only Windows' font wraps: clipped
+    at 96 DPI (drawn in that font, exit 1 with --strict); at 144 DPI, drawn in
+    Wine's choice, tight, which --strict does not count."""
+    disc = disc_with(tmp, "wider-in-system", [WIDER_IN_SYSTEM], failures)
+    out = os.path.join(tmp, "wider-in-system-preview")
+    p = preview(disc, out, "--lang", "en_US", "--strict")
+    if p.returncode != 1:
+        failures.append("wider in System: status %d, want 1 (a finding)" % p.returncode)
+    lines = finding_lines(out)
+    clipped = [l for l in lines if l.startswith("en_US chooser IDC_MANUAL_TEXT clipped at 96 dpi: ")]
+    if not clipped or "in System, 16 px, 700 (Windows' own)" not in clipped[0]:
+        failures.append("wider in System: not clipped at 96 dpi in Windows' System font: %s" % lines)
+    for line in lines:
+        if line not in clipped and not line.startswith("en_US chooser IDC_MANUAL_TEXT tight at 144 dpi: "):
+            failures.append("wider in System: another finding: %r" % line)
+    text = check_page(tmp, out, failures, "wider in System")
+    if "96 dpi: <b>System, 16 px, 700</b>" not in text:
+        failures.append("wider in System: the page does not say the English dialogs were drawn in System, 16 px, 700")
+    # At 144 DPI alone: Windows' font is not Wine's there; a tight text is no failure for --strict.
+    out = os.path.join(tmp, "wider-in-system-144")
+    p = preview(disc, out, "--lang", "en_US", "--dpi", "144", "--strict")
+    lines = finding_lines(out)
+    if p.returncode != 0 or not any(" tight: " in l for l in lines):
+        failures.append("wider in System at 144 dpi: status %d, want 0 with a tight finding: %s" % (
+            p.returncode, lines))
 
 
 def check_too_long(tmp, failures):
-    """A disc whose German and Japanese texts are cut or clipped, from a fresh
-    prefix: findings for those languages only, the page shows them."""
+    """A disc whose German and Japanese texts are cut or clipped, from the
+    prepared prefix, which it leaves as it was: findings for those languages
+    only, the page shows them."""
     disc = os.path.join(tmp, "too-long")
     shutil.copytree(SAMPLE, disc)
     with open(SOURCE_TEXTS, encoding="utf-8") as f:
@@ -219,7 +290,8 @@ def check_too_long(tmp, failures):
     before, fp = prepared_prefixes(), fingerprint(os.path.join(CACHE, "docviewer", prepared_prefixes()[0]))
     p = preview(disc, out, "--lang", "de_DE,ja_JP,en_US", "--strict")
     if "reused" not in p.stdout or prepared_prefixes() != before:
-        failures.append("too-long disc: the prepared prefix was not reused (%s, then %s)" % (before, prepared_prefixes()))
+        failures.append("too-long disc: the prepared prefix was not reused (%s, then %s)"
+                        % (before, prepared_prefixes()))
     elif fingerprint(os.path.join(CACHE, "docviewer", before[0])) != fp:
         failures.append("too-long disc: the preview changed the prepared prefix")
     check_output_folder(out, failures, "too-long disc")
@@ -243,7 +315,7 @@ def check_too_long(tmp, failures):
 
 def check_variant(tmp, failures):
     """The English system the program takes for Thai, labelled, with its texts
-    decoded as Thai, from a fresh prefix (the third in a row)."""
+    decoded as Thai."""
     out = os.path.join(tmp, "variant")
     p = preview(SAMPLE, out, "--lang", "th_TH@en_US", "--dpi", "96", "--strict")
     if p.returncode != 0:
@@ -393,6 +465,7 @@ def main():
     with tempfile.TemporaryDirectory(prefix="discpreview-test-") as tmp:
         CACHE = os.path.join(tmp, "cache")
         check_sample(tmp, failures)
+        check_windows_font(tmp, failures)
         check_too_long(tmp, failures)
         check_variant(tmp, failures)
         check_hostile(tmp, failures)

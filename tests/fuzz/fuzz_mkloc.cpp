@@ -2,8 +2,8 @@
 // it back. A built file is a promise to the disc author, so each of these is a
 // finding: a build refused for a reason the parser should have named, a built
 // file that mkloc's own check refuses, a text the program's lookup would
-// deliver differently from the source, or a dump that does not build the same
-// file again.
+// deliver differently from the source, or a dump that cannot show a text or
+// does not build the same file again.
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
@@ -72,10 +72,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   free(index.text);
 
-  // A dump builds the very same file again (when every text fits a source line).
+  // A dump shows every text a source could hold as a source line again, and
+  // builds the very same file.
   std::string source;
   Loc_Messages dumpMsgs;
-  if (!Loc_Dump("F.LOC", back, &source, &dumpMsgs)) return 0;
+  if (!Loc_Dump("F.LOC", back, &source, &dumpMsgs)) abort();
   std::vector<Loc_Entry> again;
   std::string rebuilt;
   Loc_Messages againMsgs;

@@ -1,8 +1,9 @@
 // Fuzzes mkloc's PO reader and the import built on it. Each of these is a
 // finding: a file the reader takes whose entries, written out again, read
 // back differently; an import that succeeds with a merged source that gives
-// a key a text other than the one the PO file holds for it (or keeps one it
-// should have dropped, or changes an English text).
+// a key a text other than the one the PO file holds for it (or loses or
+// changes one the source had without a translation to take its place, or
+// changes an English text).
 #include <stdint.h>
 #include <stdlib.h>
 
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "codepage.h"
 #include "locfile.h"
 #include "po.h"
 #include "translations.h"
@@ -30,6 +32,11 @@ static const char kSource[] =
     "ENG: a\\\\n b\n"
     "[MSG_Y]\n"
     "ENG: y";
+
+static std::string Without_Crlf(std::string text) {
+  for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) text.erase(at, 1);
+  return text;
+}
 
 static bool Same(const Po_Entry& a, const Po_Entry& b) {
   return a.obsolete == b.obsolete && a.fuzzy == b.fuzzy && a.hasContext == b.hasContext && a.context == b.context &&
@@ -66,14 +73,19 @@ static void Import_As(const char* code, const std::string& bytes, const Po_File&
         hadOld = true;
       }
     }
-    // What the file says for this key: a live, settled translation of the current English text.
+    // What the file says for this key: a live, settled translation of the
+    // current English text, given with its key or, by a tool that dropped the
+    // key, without it (the import matches that by its English text).
     std::string want;
-    bool live = false;
-    for (const Po_Entry& p : po.entries)
-      if (!p.obsolete && !p.fuzzy && !p.hasPlural && p.hasContext && p.context == e.key && p.msgid == Loc_Expanded(english)) {
-        want = p.msgstr[0];
-        live = true;
-      }
+    bool live = false, keyed = false;
+    for (const Po_Entry& p : po.entries) {
+      if (p.obsolete || p.Is_Header() || Without_Crlf(p.msgid) != Loc_Expanded(english)) continue;
+      if (p.hasContext ? p.context != e.key : keyed) continue;
+      live = !p.fuzzy && !p.hasPlural;
+      keyed = keyed || p.hasContext;
+      // CR LF pairs read as line breaks; characters Windows gives another code under that code.
+      want = Cp_Windows_Form(Loc_Code_Page(code), Without_Crlf(p.msgstr[0]), nullptr);
+    }
     std::string gotEnglish, got;
     bool hasGot = false;
     for (const Loc_Text& t : after[i].texts) {
@@ -84,12 +96,12 @@ static void Import_As(const char* code, const std::string& bytes, const Po_File&
       }
     }
     if (after[i].key != e.key || gotEnglish != english) abort();
-    if (!live) {
-      if (hasGot != hadOld || got != old) abort();  // skipped or not in the file: the source's text stays
-    } else if (!want.empty()) {
-      if (!hasGot || Loc_Expanded(got) != want) abort();
-    } else if (hasGot && !(hadOld && old.empty() && got.empty())) {
-      abort();  // untranslated: no text, unless the source's own was empty already
+    int codePage = Loc_Code_Page(code);
+    if (!live || want.empty()) {
+      // Skipped, not in the file or left empty: the source's text stays.
+      if (hasGot != hadOld || got != old) abort();
+    } else if (!hasGot || Cp_Windows_Form(codePage, Loc_Expanded(got), nullptr) != want) {
+      abort();
     }
   }
 }

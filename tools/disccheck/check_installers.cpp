@@ -3,8 +3,26 @@
 #include "check_internal.h"
 #include "manuals/catalogue.h"
 #include "manuals/viewer.h"
+#include "pe_version.h"
 
 namespace disccheck {
+
+namespace {
+
+// The kit's stand-in (tools/standin) says so in its version resource: under
+// an installer's name it makes a trial disc, never one to press.
+void Check_Not_Stand_In(const Disc& disc, const Disc_Entry* installer) {
+  std::string bytes;
+  Pe_Version version;
+  if (!installer || installer->isDir || !Disc_Read(disc, *installer, &bytes) ||
+      !Pe_Read_Version((const unsigned char*)bytes.data(), bytes.size(), &version))
+    return;
+  const std::string* name = Pe_Version_Value(version, "InternalName");
+  if (name && *name == "DocViewer stand-in")
+    Add(0, installer->path, 0, "a stand-in installer: replace it before pressing");
+}
+
+}  // namespace
 
 void Check_Installers(const Disc& disc, const std::vector<Root>& roots) {
   const Disc_Entry* doc = Disc_Find(disc, "", "doc");
@@ -16,6 +34,8 @@ void Check_Installers(const Disc& disc, const std::vector<Root>& roots) {
   for (const auto& pair : kPairs) {
     const Disc_Entry* first = acrowin ? Find_Named(disc, acrowin->path, pair.names[0]) : NULL;
     const Disc_Entry* second = acrowin ? Find_Named(disc, acrowin->path, pair.names[1]) : NULL;
+    Check_Not_Stand_In(disc, first);
+    Check_Not_Stand_In(disc, second);
     if (!first && !second)
       Add(1, folder, 0, std::string("holds neither ") + pair.names[0] + " nor " + pair.names[1] + ": " +
                             pair.system + " without the reader cannot install it (the program asks for the disc again and again)");

@@ -18,6 +18,16 @@ AUTORUN = b"[autorun]\r\nopen=DOCVIEW.EXE\r\nicon=DOCVIEW.EXE,0\r\n"
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
+def given(option):
+    """The last value of option on the command line, or None. The kit's
+    launcher gives its own paths so, and --help shows them as the defaults."""
+    value = None
+    for i, arg in enumerate(sys.argv[1:-1], 1):
+        if arg == option:
+            value = sys.argv[i + 1]
+    return value
+
+
 def find_disccheck(given):
     if given:
         return given
@@ -36,10 +46,13 @@ def disccheck(tool, where):
 
 
 def main():
-    ap = argparse.ArgumentParser(prog="discpack", description=__doc__.split("\n\n")[0])
-    ap.add_argument("folder", metavar="DIR")
-    ap.add_argument("-o", dest="output", metavar="DISC.iso", required=True)
-    ap.add_argument("--disccheck", help="the disccheck program (default: the native build's)")
+    ap = argparse.ArgumentParser(prog="discpack", description=__doc__.split("\n\n")[0],
+                                 epilog=__doc__.split("\n\n")[1].split("\n", 1)[1])
+    ap.add_argument("folder", metavar="DIR", help="the disc folder to pack")
+    ap.add_argument("-o", dest="output", metavar="DISC.iso", required=True,
+                    help="the image to write (only when the folder and the image pass disccheck)")
+    ap.add_argument("--disccheck", help="the disccheck program (default: %s)" % (
+        given("--disccheck") or "the source tree's build/native/bin/disccheck, else disccheck on the PATH"))
     ap.add_argument("--volume", default=None,
                     help="volume name (default: the folder's name, upper-cased, at most 32 characters)")
     args = ap.parse_args()

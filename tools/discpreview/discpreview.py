@@ -4,7 +4,8 @@ DOCVIEW.EXE starts from a disc, measures every text in it, and puts it all on
 one page for the disc's author.
 
 usage: discpreview.py DIR|IMAGE.iso -o OUTDIR [--lang de_DE,ja_JP,...] [--dpi 96,144]
-                      [--strict] [--build DIR] [--mkloc PATH] [--resources PATH] [--no-sandbox]
+                      [--strict] [--strict-tight] [--build DIR] [--mkloc PATH] [--resources PATH]
+                      [--no-sandbox]
 
 The disc becomes CD-ROM drive D: of a throwaway layer over the prepared Wine
 prefix in the user's cache, in a sandbox, under an Xvfb of its own when there
@@ -25,15 +26,25 @@ program; each text is compared with what ENGINE.LOC means it to be (mkloc
 whose characters the control's font draws as boxes, is a finding: OUTDIR/findings.txt has one line per finding, starting with the
 locale, and OUTDIR/index.html shows it with the dialog framed in red.
 
+Fonts: the dialogs ask for "System", which Windows draws in a raster font of
+the system's code page and DPI. A 1252 system at 96 DPI gets exactly that
+font (Wine's vgasys.fon, from fonts-wine), added to DOCVIEW.EXE's own process
+by the robot; other runs keep the font Wine finds for the script. The page
+and each finding name the font that drew the run; where it is not Windows'
+own, a text that fits with less room to spare than the two fonts differ is
+"tight", a finding that --strict does not count (--strict-tight does).
+
 Languages: LC_ALL picks Wine's system language and code page. The default is
 every language ENGINE.LOC carries; Thai is previewed on a Thai system (th_TH,
 code page 874) and on an English system whose WIN.INI [intl] sCountry is
 Thailand (th_TH@en_US), which the program recognises as Thai too.
 
-Exit status: 0 every dialog shown (and, with --strict, no finding); 1 --strict
-and findings; 2 a usage error; 3 a run failed (no dialog shown, a program
+Exit status: 0 every dialog shown (and, with --strict, no finding but tight
+ones; with --strict-tight, none at all); 1 --strict or --strict-tight and such
+findings; 2 a usage error; 3 a run failed (no dialog shown, a program
 started, a dialog drawn at another DPI) or the preview stopped (the X server
-or the Wine server ended, a script's font is missing, an error of its own);
+or the Wine server ended, a script's font is missing, 32-bit Wine is missing
+for a 32-bit DOCVIEW.EXE, the sandbox cannot be set up, an error of its own);
 the cause is printed.
 """
 import argparse
@@ -51,9 +62,10 @@ import sandbox  # noqa: E402
 import xdisplay  # noqa: E402
 
 from preview.dialogs import NAMES, STATES  # noqa: E402
-from preview.disc import disc_folder, make_view  # noqa: E402
+from preview.disc import disc_folder  # noqa: E402
 from preview.errors import Lost  # noqa: E402
-from preview.findings import findings_of  # noqa: E402
+from preview import fonts  # noqa: E402
+from preview.findings import counted, findings_of  # noqa: E402
 from preview.locales import LOCALES  # noqa: E402
 from preview.meant import carried_locales, read_strings  # noqa: E402
 from preview.presenters import html as html_page  # noqa: E402
@@ -61,12 +73,24 @@ from preview.presenters import text as text_lines  # noqa: E402
 from preview.session import shown_path, start_xvfb  # noqa: E402
 from preview.shares import prepared_prefix, run_shares  # noqa: E402
 
-# Where the kit's helpers are, unless an option says otherwise: robot.exe,
+
+
+def given(option, default):
+    """The last value of option on the command line, else default. The kit's
+    launcher gives its own paths so, and --help shows them as the defaults."""
+    for i, arg in enumerate(sys.argv[1:-1], 1):
+        if arg == option:
+            default = sys.argv[i + 1]
+    return default
+
+
+# Where the helpers are, unless an option says otherwise: robot.exe,
 # robot_hook.dll, standin.exe and warmup.exe in the build folder, the native
-# mkloc, and the product's resource ids.
-DEFAULT_BUILD = os.path.join(ROOT, "build", "win64")
-DEFAULT_MKLOC = os.path.join(ROOT, "build", "native", "bin", "mkloc")
-DEFAULT_RESOURCES = os.path.join(ROOT, "src", "resources", "resource.h")
+# mkloc, and the product's resource ids (a source tree's; the kit's launcher
+# names its own).
+DEFAULT_BUILD = given("--build", os.path.join(ROOT, "build", "win64"))
+DEFAULT_MKLOC = given("--mkloc", os.path.join(ROOT, "build", "native", "bin", "mkloc"))
+DEFAULT_RESOURCES = given("--resources", os.path.join(ROOT, "src", "resources", "resource.h"))
 
 
 SANDBOX_HELP = ("DOCVIEW.EXE runs in a sandbox (bubblewrap): it sees the system's files, the disc and the kit "
@@ -80,23 +104,30 @@ NO_SANDBOX = ("discpreview: stopped: the sandbox DOCVIEW.EXE runs in cannot be s
 
 
 def parse_args():
-    ap = argparse.ArgumentParser(prog="discpreview", description=__doc__.split("\n\n")[0],
-                                 epilog=SANDBOX_HELP + " " + prefixcache.HELP)
-    ap.add_argument("disc", metavar="DIR|IMAGE.iso")
-    ap.add_argument("-o", dest="out", metavar="OUTDIR", required=True)
+    ap = argparse.ArgumentParser(prog="discpreview",
+                                 description=" ".join([__doc__.split("\n\n")[0], SANDBOX_HELP, prefixcache.HELP]),
+                                 epilog=[p for p in __doc__.split("\n\n") if p.startswith("Exit status:")][0])
+    ap.add_argument("disc", metavar="DIR|IMAGE.iso", help="the disc: a folder laid out as the disc, or its image")
+    ap.add_argument("-o", dest="out", metavar="OUTDIR", required=True,
+                    help="the folder for the page (index.html), findings.txt and the pictures")
     ap.add_argument("--lang", help="comma-separated locales (default: every language ENGINE.LOC carries; "
                     "known: %s)" % ",".join(LOCALES))
     ap.add_argument("--dpi", default="96,144", help="comma-separated screen DPIs (default 96,144)")
-    ap.add_argument("--strict", action="store_true", help="exit with status 1 when there is a finding")
+    ap.add_argument("--strict", action="store_true",
+                    help="exit with status 1 when there is a finding (tight ones aside)")
+    ap.add_argument("--strict-tight", action="store_true",
+                    help="as --strict, counting tight findings too (texts that fit in the preview's font with less "
+                    "room to spare than it differs from Windows')")
     ap.add_argument("--no-reader", action="store_true",
                     help="accepted for compatibility: every state, with and without a reader, is previewed")
     ap.add_argument("--build", default=DEFAULT_BUILD,
                     help="the folder of robot.exe and robot_hook.dll, of robot32.exe and robot_hook32.dll (they "
-                    "measure inside an i686 DOCVIEW.EXE), standin.exe and warmup.exe (the win64 build)")
-    ap.add_argument("--mkloc", default=DEFAULT_MKLOC, help="the native mkloc")
-    ap.add_argument("--resources", default=DEFAULT_RESOURCES, help="the product's resource.h (control ids)")
+                    "measure inside an i686 DOCVIEW.EXE), standin.exe and warmup.exe (default: %(default)s)")
+    ap.add_argument("--mkloc", default=DEFAULT_MKLOC, help="the native mkloc (default: %(default)s)")
+    ap.add_argument("--resources", default=DEFAULT_RESOURCES,
+                    help="the product's resource.h, its control ids (default: %(default)s)")
     ap.add_argument("--prefix", help="accepted for compatibility: every preview starts from the prepared "
-                    "prefix in the cache (see below)")
+                    "prefix in the cache (see above)")
     ap.add_argument("--no-sandbox", action="store_true",
                     help="run DOCVIEW.EXE without the sandbox, with your rights and your files in its reach: "
                     "only for a disc you trust, where no sandbox can be set up")
@@ -168,8 +199,20 @@ def preview_disc(args, out, dpis, runs_dir, layers):
     if arch is None:
         print("discpreview: %s is not a Windows program" % program, file=sys.stderr)
         return 2
+    if arch == "i686":
+        # Without 32-bit Wine the program ends before any dialog, and Wine's own
+        # hint is lost: say what to install before any prefix is made.
+        import wine32
+        missing = wine32.missing("The disc's DOCVIEW.EXE")
+        if missing:
+            print("discpreview: stopped: " + missing, file=sys.stderr)
+            return 3
     runs, problems, xvfbs, held = [], [], [], None
     notices = ["The texts were not compared with ENGINE.LOC's: " + strings_problem] if strings_problem else []
+    lacking = fonts.missing_own_files([LOCALES[t] for t in tags], dpis)
+    if lacking:
+        notices.append("%s not found in %s (the Debian package fonts-wine): the runs that would draw in Windows' own "
+                       "font draw in Wine's choice instead" % (", ".join(lacking), fonts.WINE_FONTS))
     for n in notices:
         print("discpreview: " + n, file=sys.stderr)
     sandbox_on = not args.no_sandbox
@@ -223,13 +266,16 @@ def preview_disc(args, out, dpis, runs_dir, layers):
     with open(os.path.join(out, "index.html"), "w", encoding="utf-8") as f:
         f.write(html_page.page(args.disc, tags, runs, findings, problems, notices, strings, dpis, out))
     text_lines.print_findings(findings)
-    print("discpreview: wrote %s: %d finding(s) (%s)" % (shown_path(os.path.join(out, "index.html")), len(findings),
-                                                       shown_path(os.path.join(out, "findings.txt"))))
+    strict = counted(findings, args.strict_tight)
+    print("discpreview: wrote %s: %d finding(s)%s (%s)" % (
+        shown_path(os.path.join(out, "index.html")), len(findings),
+        ", %d of them tight" % (len(findings) - len(counted(findings))) if len(counted(findings)) < len(findings)
+        else "", shown_path(os.path.join(out, "findings.txt"))))
     if problems:
         for p in problems:
             print("discpreview: problem: " + p, file=sys.stderr)
         return 3
-    return 1 if args.strict and findings else 0
+    return 1 if (args.strict or args.strict_tight) and strict else 0
 
 
 if __name__ == "__main__":

@@ -94,7 +94,7 @@ std::string Unrepresentable(int codePage, const std::string& utf8) {
     if (n == 0) break;  // the text was found valid UTF-8 before
     std::string ch = utf8.substr(i, n), bytes;
     i += n;
-    if (Cp_From_Utf8(codePage, ch, &bytes)) continue;
+    if (Cp_From_Utf8(codePage, Cp_Windows_Form(codePage, ch, nullptr), &bytes)) continue;
     if (!first.empty()) {
       others++;
       continue;
@@ -177,6 +177,42 @@ const Loc_Text* Loc_Meant_Text(const Loc_Entry& e, const std::string& code) {
     if (t.code == "ENG" && !eng) eng = &t;
   }
   return own && !own->bytes.empty() ? own : eng;
+}
+
+std::string Loc_Line_Break_Problem(const std::string& english, const std::string& text, int englishLine) {
+  std::string engShown = Loc_Expanded(english), own = Loc_Expanded(text);
+  if (own.empty() || engShown.empty()) return "";
+  const char* where = nullptr;
+  bool ownHas = false;
+  if ((own.front() == '\n') != (engShown.front() == '\n')) {
+    where = "begin";
+    ownHas = own.front() == '\n';
+  } else if ((own.back() == '\n') != (engShown.back() == '\n')) {
+    where = "end";
+    ownHas = own.back() == '\n';
+  }
+  if (!where) return "";
+  // msgfmt --check's rule: translators' tools refuse such a pair, so the
+  // export and the import would disagree with the build.
+  std::string eng = englishLine ? "the ENG text (line " + std::to_string(englishLine) + ")" : "the ENG text";
+  return std::string(ownHas ? "" : "does not ") + where + (ownHas ? "s" : "") + " with a line break where " + eng + " " +
+         (ownHas ? "does not" : "does") + "; translators' tools (msgfmt --check) refuse that";
+}
+
+std::string Loc_Same_Note(int codePage, const std::vector<const Cp_Same_Character*>& same) {
+  std::string out = "holds ";
+  for (size_t i = 0; i < same.size(); i++) {
+    std::string bytes, hex;
+    Cp_From_Utf8(codePage, Cp_Utf8_Of(same[i]->windows), &bytes);
+    for (unsigned char c : bytes) {
+      char h[4];
+      snprintf(h, sizeof h, "%s%02X", hex.empty() ? "" : " ", c);
+      hex += h;
+    }
+    out += (i ? "; " : "") + Cp_Character_Name(same[i]->typed) + ", stored as " + hex + ", which Windows shows as " +
+           Cp_Character_Name(same[i]->windows);
+  }
+  return out + " (the same character" + (same.size() > 1 ? "s" : "") + " in code page " + std::to_string(codePage) + ")";
 }
 
 bool Loc_Parse_Source(const std::string& name, const char* data, size_t size,
@@ -276,10 +312,20 @@ bool Loc_Parse_Source(const std::string& name, const char* data, size_t size,
       msgs->errors.push_back(what + "is not valid UTF-8");
       continue;
     }
-    if (!Cp_From_Utf8(codePage, t.utf8, &t.bytes)) {
+    // A carriage return inside a line: the line end would swallow it at the
+    // end, and mkloc --dump could not show the text as a source line.
+    if (t.utf8.find('\r') != std::string::npos) {
+      msgs->errors.push_back(what + "holds a carriage return (CR, 0x0D), which a source line cannot keep; "
+                                    "write \\n for a line break");
+      continue;
+    }
+    std::vector<const Cp_Same_Character*> same;
+    if (!Cp_From_Utf8(codePage, Cp_Windows_Form(codePage, t.utf8, &same), &t.bytes)) {
       msgs->errors.push_back(what + Unrepresentable(codePage, t.utf8));
       continue;
     }
+    if (!same.empty()) msgs->notes.push_back(Line_Prefix(name, line) + "note: " + e.key + " " + t.code + " text " +
+                                             Loc_Same_Note(codePage, same));
     if (t.code == "ENG" && t.bytes.empty()) {
       // Every language without a text of its own falls back to this one.
       msgs->errors.push_back(what + "is empty");
@@ -291,9 +337,17 @@ bool Loc_Parse_Source(const std::string& name, const char* data, size_t size,
 
   for (const Loc_Entry& e : *entries) {
     if (e.key.empty()) continue;
-    bool hasEng = false;
-    for (const Loc_Text& t : e.texts) hasEng |= t.code == "ENG";
-    if (!hasEng) msgs->errors.push_back(Line_Prefix(name, e.line) + e.key + " has no ENG text");
+    const Loc_Text* eng = nullptr;
+    for (const Loc_Text& t : e.texts)
+      if (t.code == "ENG") eng = &t;
+    if (!eng) {
+      msgs->errors.push_back(Line_Prefix(name, e.line) + e.key + " has no ENG text");
+      continue;
+    }
+    for (const Loc_Text& t : e.texts) {
+      std::string problem = Loc_Line_Break_Problem(eng->utf8, t.utf8, eng->line);
+      if (&t != eng && !problem.empty()) msgs->errors.push_back(Line_Prefix(name, t.line) + e.key + " " + t.code + " text " + problem);
+    }
   }
   if (entries->empty() && msgs->errors.size() == before)
     msgs->errors.push_back(name + ": no [KEY] entries");

@@ -9,15 +9,18 @@
 #include "base/bytes.h"
 
 // Diagnostics, each a full line ("file:line: ..." for a source, "file: ..."
-// for a string file). Errors refuse the file; warnings only inform.
+// for a string file). Errors refuse the file; warnings only inform; notes
+// ("file:LINE: note: ...", printed as they are) say what mkloc took in
+// another form than written.
 struct Loc_Messages {
   std::vector<std::string> errors;
   std::vector<std::string> warnings;
+  std::vector<std::string> notes;
 };
 
 struct Loc_Text {
   std::string code;   // "ENG", "FRA", ...
-  std::string utf8;   // as the author wrote it
+  std::string utf8;   // as the author wrote it (Cp_Windows_Form: as the program shows it)
   std::string bytes;  // in the language's code page
   int line = 0;       // source line (0 when read from a string file)
   long offset = -1;   // offset in the text area, once written or read
@@ -54,8 +57,21 @@ std::string Loc_Placeholder_Digits(const std::string& text);
 // none or it is empty (nullptr without either).
 const Loc_Text* Loc_Meant_Text(const Loc_Entry& e, const std::string& code);
 
+// Why a translation's leading or trailing line break differs from its ENG
+// text's (both in source form; englishLine named when not 0): the words
+// after "KEY CODE text ", "" when they agree or either is empty.
+std::string Loc_Line_Break_Problem(const std::string& english, const std::string& text, int englishLine);
+
+// The words after "KEY CODE text " of the note on characters taken under
+// the code Windows gives back (see Cp_Windows_Form).
+struct Cp_Same_Character;
+std::string Loc_Same_Note(int codePage, const std::vector<const Cp_Same_Character*>& same);
+
 // Parses a source (see the usage text in main.cpp). Converts every text into
-// its code page and checks that the program will read it back as written.
+// its code page and checks that the program will read it back as written
+// (a character of Cp_Same_Characters as its code page's one, with a note).
+// A translation must begin and end with a line break where its ENG text
+// does, and only there, as translators' tools require.
 // Returns true when no error was found. What the user then sees of the texts
 // (placeholders, cuts) is Loc_Check_Shown's part (shown.h).
 bool Loc_Parse_Source(const std::string& name, const char* data, size_t size,

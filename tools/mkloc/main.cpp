@@ -17,10 +17,12 @@ static const char kUsage[] =
     "                                     build it even where the program cuts a text\n"
     "       mkloc --check ENGINE.LOC      read a finished file back and report problems\n"
     "       mkloc --dump ENGINE.LOC       print a finished file as UTF-8 source text\n"
-    "       mkloc --export-po SOURCE.txt DIR\n"
-    "                                     write a gettext PO file per language for\n"
-    "                                     translators (es fr de it ja ko zh_TW pt th)\n"
-    "                                     and the template engine_loc.pot into DIR\n"
+    "       mkloc --export-po SOURCE.txt DIR [--lang ko,th]\n"
+    "                                     write a gettext PO file for translators per\n"
+    "                                     language the source carries (es fr de it ja\n"
+    "                                     ko zh_TW pt th), and per language --lang\n"
+    "                                     begins (PO names or codes: ko or KOR), and\n"
+    "                                     the template engine_loc.pot into DIR\n"
     "       mkloc --import-po SOURCE.txt DIR -o NEW.txt\n"
     "                                     merge DIR's translated PO files into a copy of\n"
     "                                     the source (keys, English and comments from it)\n"
@@ -46,6 +48,7 @@ static const char kUsage[] =
     "Exit status: 0 fine, 1 refused or problems found, 2 usage or file error.\n";
 
 static void Print(const Loc_Messages& msgs) {
+  for (const std::string& n : msgs.notes) fprintf(stderr, "%s\n", n.c_str());
   for (const std::string& w : msgs.warnings) fprintf(stderr, "warning: %s\n", w.c_str());
   for (const std::string& e : msgs.errors) fprintf(stderr, "%s\n", e.c_str());
 }
@@ -115,7 +118,11 @@ int main(int argc, char** argv) {
   if (argc == 3 && strcmp(argv[1], "--dump") == 0) return Check_Or_Dump(argv[2], true);
   if (argc == 3 && argv[1][0] != '-') return Build(argv[1], argv[2], false);
   if (argc == 4 && strcmp(argv[1], "--allow-cut") == 0 && argv[2][0] != '-') return Build(argv[2], argv[3], true);
-  if (argc == 4 && strcmp(argv[1], "--export-po") == 0) return Po_Export_Command(argv[2], argv[3]);
+  if (argc == 4 && strcmp(argv[1], "--export-po") == 0) return Po_Export_Command(argv[2], argv[3], nullptr);
+  if (argc == 6 && strcmp(argv[1], "--export-po") == 0 && strcmp(argv[4], "--lang") == 0)
+    return Po_Export_Command(argv[2], argv[3], argv[5]);
+  if (argc == 6 && strcmp(argv[1], "--export-po") == 0 && strcmp(argv[2], "--lang") == 0)
+    return Po_Export_Command(argv[4], argv[5], argv[3]);
   if (argc == 6 && strcmp(argv[1], "--import-po") == 0 && strcmp(argv[4], "-o") == 0)
     return Po_Import_Command(argv[2], argv[3], argv[5]);
   fputs(kUsage, argc == 2 && (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0) ? stdout : stderr);

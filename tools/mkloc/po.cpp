@@ -316,11 +316,13 @@ bool Same_Part(Reader* r, bool obsolete) {
 }
 
 // One or more strings of kind, concatenated (a string continued over lines).
-bool Strings(Reader* r, int kind, bool obsolete, const char* after, std::string* out) {
+bool Strings(Reader* r, int kind, bool obsolete, const char* after, std::string* out,
+             std::vector<std::pair<size_t, int>>* pieces = nullptr) {
   if (r->tok.kind != kind) return Fail(r, r->tok.line, std::string("a string in quotes must follow ") + after);
   out->clear();
   while (r->tok.kind == kind) {
     if (!Same_Part(r, obsolete)) return false;
+    if (pieces) pieces->push_back(std::make_pair(out->size(), r->tok.line));
     *out += r->tok.text;
     if (!Next(r)) return false;
   }
@@ -405,7 +407,8 @@ bool Entry(Reader* r, Pending* pending, Po_File* file, std::map<std::string, int
       if (r->tok.kind != T_CLOSE) return Fail(r, r->tok.line, "a \"]\" must follow msgstr[N");
       if (!Same_Part(r, obsolete) || !Next(r)) return false;
       std::string text;
-      if (!Strings(r, T_STRING, obsolete, "msgstr[N]", &text)) return false;
+      if (!Strings(r, T_STRING, obsolete, "msgstr[N]", &text, e.msgstr.empty() ? &e.msgstrPieces : nullptr))
+        return false;
       e.msgstr.push_back(text);
     }
     if (e.msgstr.empty()) return Missing(r, e.line, "msgstr[0] after msgid_plural");
@@ -414,7 +417,7 @@ bool Entry(Reader* r, Pending* pending, Po_File* file, std::map<std::string, int
     if (!Same_Part(r, obsolete) || !Next(r)) return false;
     if (r->tok.kind == T_OPEN) return Fail(r, e.msgstrLine, "msgstr[N] without a msgid_plural before it");
     std::string text;
-    if (!Strings(r, T_STRING, obsolete, "msgstr", &text)) return false;
+    if (!Strings(r, T_STRING, obsolete, "msgstr", &text, &e.msgstrPieces)) return false;
     e.msgstr.push_back(text);
   } else {
     return Missing(r, e.line, "msgstr");
@@ -481,6 +484,13 @@ bool Po_Read(const std::string& name, const char* data, size_t size, Po_File* fi
         return Fail(&r, r.tok.line, "syntax error: \"[\", \"]\" or a number outside msgstr[N]");
     }
   }
+}
+
+int Po_Msgstr_Line(const Po_Entry& e, size_t at) {
+  int line = e.msgstrLine;
+  for (const auto& piece : e.msgstrPieces)
+    if (piece.first <= at) line = piece.second;
+  return line;
 }
 
 bool Po_Header_Field(const std::string& header, const char* field, std::string* value) {

@@ -8,6 +8,7 @@
 #include <stddef.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 struct Po_Entry {
@@ -21,6 +22,9 @@ struct Po_Entry {
   bool hasPlural = false;
   std::string msgidPlural;
   std::vector<std::string> msgstr;  // one, or one per plural form
+  // The strings msgstr (or msgstr[0]) is made of: where each starts in the
+  // text, and its line.
+  std::vector<std::pair<size_t, int>> msgstrPieces;
   bool hasPrevContext = false, hasPrevMsgid = false, hasPrevPlural = false;
   std::string prevContext, prevMsgid, prevMsgidPlural;
   std::vector<std::string> flags;        // of "#," lines
@@ -41,6 +45,9 @@ struct Po_File {
 // "name:LINE: ..." to errors. True when the file was read whole.
 bool Po_Read(const std::string& name, const char* data, size_t size, Po_File* file,
              std::vector<std::string>* errors);
+
+// The line of the string that holds byte at of msgstr[0].
+int Po_Msgstr_Line(const Po_Entry& e, size_t at);
 
 // The value of a header field ("Language") in a header's msgstr, without
 // surrounding spaces. False when the field is not there.

@@ -33,6 +33,9 @@ std::string At(const std::string& name, const Loc_Text* t) {
   return t && t->line ? name + ":" + std::to_string(t->line) + ": " : name + ": ";
 }
 
+// "name:LINE" of a text from a source.
+std::string Place(const std::string& name, const Loc_Text* t) { return name + ":" + std::to_string(t->line); }
+
 // The end of what the user sees of a cut text, in UTF-8: "…" and its last
 // characters, line feeds as \n. A cut may split a double-byte character: that
 // half is left out.
@@ -178,9 +181,19 @@ bool Loc_Check_Shown(const std::string& name, const std::vector<Loc_Entry>& entr
     if (offer.size() <= kOfferBytes) continue;
     // The line to shorten first: the text the cut falls in.
     const Loc_Text* cutIn = need.bytes.size() + 2 >= kOfferBytes || !install.from ? need.from : install.from;
-    cuts.push_back(At(name, cutIn) + code + ": the reader offer (need-reader text, blank line, install question) is " +
-                   std::to_string(offer.size()) + " bytes; the prompt shows " + std::to_string(kOfferBytes) +
-                   " and cuts it after \"" + Tail(offer.substr(0, kOfferBytes), codePage) + "\"");
+    std::string message = At(name, cutIn) + code + ": the reader offer (need-reader text, blank line, install question) is " +
+                          std::to_string(offer.size()) + " bytes; the prompt shows " + std::to_string(kOfferBytes) +
+                          " and cuts it after \"" + Tail(offer.substr(0, kOfferBytes), codePage) + "\"";
+    // From a source: both lines that make it, either of which may be shortened.
+    if (need.from && install.from && need.from->line && install.from->line) {
+      size_t whole = need.full.size() + 2 + install.full.size();
+      message += ": " + std::to_string(whole - kOfferBytes) + " bytes must go from the need-reader text (";
+      message += Place(name, need.from) + ", ";
+      message += std::to_string(need.full.size()) + " bytes) or the install question (";
+      message += Place(name, install.from) + ", ";
+      message += std::to_string(install.full.size()) + " bytes)";
+    }
+    cuts.push_back(message);
   }
   return msgs->errors.size() == before;
 }

@@ -5,6 +5,7 @@
 // source line holds no line feed of its own.
 #include "translations.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -83,6 +84,24 @@ const Key_Note kNotes[] = {
      "break counting 1."},
 };
 
+std::string Shown_Key(const std::string& key) {
+  std::string out;
+  for (char c : key.substr(0, 60)) out += (unsigned char)c < 32 ? '?' : c;
+  return out;
+}
+
+// A file of a folder, as messages name it.
+std::string Joined_Path(const std::string& dir, const std::string& file) {
+  if (dir.empty()) return file;
+  char last = dir.back();
+  if (last == '/' || last == '\\' || last == ':') return dir + file;
+#ifdef _WIN32
+  return dir + "\\" + file;
+#else
+  return dir + "/" + file;
+#endif
+}
+
 const Po_Language* Language_Of(const std::string& code) {
   for (const Po_Language& l : kLanguages)
     if (code == l.code) return &l;
@@ -146,7 +165,17 @@ bool Builds(const std::string& name, const char* data, size_t size, bool cutsAre
   if (!Loc_Parse_Source(name, data, size, entries, msgs)) return false;
   bool shown = Loc_Check_Shown(name, *entries, cutsAreErrors, msgs);
   std::string file;
-  return Loc_Build(name, *entries, &file, msgs) && shown;
+  if (!Loc_Build(name, *entries, &file, msgs)) return false;
+  // Trust nothing: a source this tool writes or reads is one mkloc --dump
+  // shows again from the built file.
+  std::vector<Loc_Entry> back;
+  std::string dump;
+  Loc_Messages again;
+  if (!Loc_Read(name, file.data(), file.size(), &back, &again) || !Loc_Dump(name, back, &dump, &again)) {
+    for (const std::string& e : again.errors) msgs->errors.push_back(e);
+    return false;
+  }
+  return shown;
 }
 
 // The source must be one mkloc builds: its keys, texts and line numbers are
@@ -223,9 +252,9 @@ Po_File Export_File(const std::string& sourceName, const std::vector<Loc_Entry>&
   } else {
     header.comments = "Template of DOCVIEW.EXE's texts (its string file ENGINE.LOC), from " + base + ".\n"
                       "Made by mkloc --export-po, with the translations of each language in its own\n"
-                      "file, named as mkloc --import-po reads it:";
-    for (const Po_Language& l : kLanguages) header.comments += std::string(" ") + l.file;
-    header.comments += ".\n";
+                      "file, named for its language as mkloc --import-po reads it:\n";
+    for (const Po_Language& l : kLanguages) header.comments += std::string(l.file) + " ";
+    header.comments += "(or de_DE.po, pt-BR.po, zh_Hant.po and the like).\n";
   }
   std::string fields = "Project-Id-Version: DocViewer ENGINE.LOC\n"
                        "POT-Creation-Date: " + date + "\n"
@@ -251,7 +280,9 @@ Po_File Export_File(const std::string& sourceName, const std::vector<Loc_Entry>&
     p.hasContext = true;
     p.context = e.key;
     p.msgid = Shown(eng->utf8);
-    p.msgstr.push_back(own ? Shown(own->utf8) : std::string());
+    // As the program shows it: a character typed under another code comes
+    // back under the code page's own, as every later import writes it.
+    p.msgstr.push_back(own ? Shown(Cp_Windows_Form(Loc_Code_Page(own->code), own->utf8, nullptr)) : std::string());
     f.entries.push_back(p);
   }
   return f;
@@ -264,31 +295,133 @@ const Po_Language* Po_Languages(size_t* count) {
   return kLanguages;
 }
 
+namespace {
+
+std::string Lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = (char)(c - 'A' + 'a');
+  return s;
+}
+
+// The subtags of a locale name: "pt-BR", "zh_Hant_TW", "sr@latin". Empty
+// when it is not one (letters and digits between the separators).
+std::vector<std::string> Subtags(const std::string& tag) {
+  std::vector<std::string> parts(1);
+  for (char c : tag) {
+    if (c == '_' || c == '-' || c == '@') {
+      if (parts.back().empty()) return {};
+      parts.push_back("");
+    } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
+      parts.back() += (char)c;
+    } else {
+      return {};
+    }
+  }
+  if (parts.back().empty() || parts[0].size() < 2 || parts[0].size() > 3) return {};
+  for (char c : parts[0])
+    if (c >= '0' && c <= '9') return {};
+  return parts;
+}
+
+std::string Language_Names() {
+  std::string out;
+  for (const Po_Language& l : kLanguages) out += (out.empty() ? "" : " ") + std::string(l.file, strlen(l.file) - 3);
+  return out;
+}
+
+}  // namespace
+
+const Po_Language* Po_Language_Of_Tag(const std::string& tag, bool codes, std::string* why) {
+  if (codes)
+    for (const Po_Language& l : kLanguages)
+      if (Lower(tag) == Lower(l.code)) return &l;
+  std::vector<std::string> parts = Subtags(tag);
+  std::string shown = Shown_Key(tag);
+  if (parts.empty()) {
+    *why = "\"" + shown + "\" is not a language name (de, de_DE, pt-BR, zh_Hant, ...)";
+    return nullptr;
+  }
+  std::string language = Lower(parts[0]);
+  if (language == "en" || (codes && Lower(tag) == "eng")) {
+    *why = "English is the source's own language: its texts come from the source, not from a PO file";
+    return nullptr;
+  }
+  if (language == "zh") {
+    // The program's Chinese is Traditional (code page 950): a script or a
+    // region says which Chinese a file holds; "zh" alone is Simplified by custom.
+    bool traditional = false, said = false;
+    for (size_t i = 1; i < parts.size(); i++) {
+      std::string p = Lower(parts[i]);
+      if (p == "hant" || p == "tw" || p == "hk" || p == "mo") {
+        if (!said) traditional = true;
+        said = true;
+      } else if (p == "hans" || p == "cn" || p == "sg") {
+        if (!said) traditional = false;
+        said = true;
+      }
+    }
+    if (traditional) return &kLanguages[6];
+    *why = shown + " is Simplified Chinese; the program's Chinese texts are Traditional (zh_TW, zh_Hant), "
+                   "code page 950";
+    return nullptr;
+  }
+  for (const Po_Language& l : kLanguages)
+    if (language == std::string(l.file, 2)) return &l;
+  *why = "\"" + shown + "\" is not one of the program's languages (" + Language_Names() + ")";
+  return nullptr;
+}
+
+bool Po_Match_Files(const std::string& dir, const std::vector<std::string>& names,
+                    std::vector<Po_Folder_File>* matched, Loc_Messages* msgs) {
+  matched->clear();
+  size_t before = msgs->errors.size();
+  std::vector<std::string> sorted = names;
+  std::sort(sorted.begin(), sorted.end());
+  std::map<const Po_Language*, std::vector<std::string>> byLanguage;
+  for (const std::string& name : sorted) {
+    if (name.size() < 3 || Lower(name.substr(name.size() - 3)) != ".po") continue;
+    std::string why;
+    const Po_Language* lang = Po_Language_Of_Tag(name.substr(0, name.size() - 3), false, &why);
+    if (!lang) {
+      msgs->warnings.push_back(Joined_Path(dir, name) + ": warning: not read: " + why);
+      continue;
+    }
+    byLanguage[lang].push_back(name);
+  }
+  for (const Po_Language& l : kLanguages) {
+    auto it = byLanguage.find(&l);
+    if (it == byLanguage.end()) continue;
+    if (it->second.size() > 1) {
+      std::string files;
+      for (size_t i = 0; i < it->second.size(); i++)
+        files += (i ? (i + 1 == it->second.size() ? " and " : ", ") : "") + Joined_Path(dir, it->second[i]);
+      msgs->errors.push_back(files + (it->second.size() == 2 ? " both" : " all") + " hold the " + l.name + " texts (" +
+                             l.code + "): keep one of them in the folder (mkloc reads one file per language)");
+      continue;
+    }
+    matched->push_back(Po_Folder_File{it->second[0], &l});
+  }
+  return msgs->errors.size() == before;
+}
+
 bool Loc_Export_Po(const std::string& sourceName, const char* data, size_t size, const std::string& date,
-                   std::vector<Po_Output>* files, Loc_Messages* msgs) {
+                   const std::vector<std::string>& begun, std::vector<Po_Output>* files, Loc_Messages* msgs) {
   files->clear();
   std::vector<Loc_Entry> entries;
   if (!Source_Ok(sourceName, data, size, &entries, msgs, true)) return false;
   size_t before = msgs->errors.size();
-  for (const Loc_Entry& e : entries) {
-    std::string english = Shown(Text_Of(e, "ENG")->utf8);
-    for (const Loc_Text& t : e.texts) {
-      std::string where = sourceName + ":" + std::to_string(t.line) + ": " + e.key + " " + t.code + " text ";
-      if (t.utf8.find('\x04') != std::string::npos) {
-        msgs->errors.push_back(where + "holds the control character U+0004, which PO files cannot carry");
-        continue;
-      }
-      // gettext's msgfmt --check refuses a pair that differs here.
-      std::string shown = Shown(t.utf8);
-      if (t.code == "ENG" || shown.empty()) continue;
-      if ((shown.front() == '\n') != (english.front() == '\n') || (shown.back() == '\n') != (english.back() == '\n'))
-        msgs->warnings.push_back(As_Warning(where + "begins or ends with a line break where the ENG text does not, "
-                                                    "or the other way round; translators' tools (msgfmt --check) "
-                                                    "refuse such an entry"));
-    }
-  }
+  for (const Loc_Entry& e : entries)
+    for (const Loc_Text& t : e.texts)
+      if (t.utf8.find('\x04') != std::string::npos)
+        msgs->errors.push_back(sourceName + ":" + std::to_string(t.line) + ": " + e.key + " " + t.code +
+                               " text holds the control character U+0004, which PO files cannot carry");
   if (msgs->errors.size() != before) return false;
-  for (const Po_Language& l : kLanguages) files->push_back(Po_Output{l.file, Po_Write(Export_File(sourceName, entries, date, &l))});
+  // The languages the source carries, and those a translator begins.
+  for (const Po_Language& l : kLanguages) {
+    bool wanted = std::find(begun.begin(), begun.end(), std::string(l.code)) != begun.end();
+    for (const Loc_Entry& e : entries) wanted = wanted || Text_Of(e, l.code);
+    if (wanted) files->push_back(Po_Output{l.file, Po_Write(Export_File(sourceName, entries, date, &l))});
+  }
   files->push_back(Po_Output{kTemplate, Po_Write(Export_File(sourceName, entries, date, nullptr))});
   return true;
 }
@@ -340,11 +473,6 @@ std::string Cat(std::initializer_list<std::string> pieces) {
   return out;
 }
 
-std::string Shown_Key(const std::string& key) {
-  std::string out;
-  for (char c : key.substr(0, 60)) out += (unsigned char)c < 32 ? '?' : c;
-  return out;
-}
 
 // The first character of text (source form) that codePage cannot hold, named.
 std::string Unheld_Character(int codePage, const std::string& text) {
@@ -364,8 +492,9 @@ std::string Unheld_Character(int codePage, const std::string& text) {
   return "a character";
 }
 
-// Checks a translation against what the program and the source can carry;
-// on success *source holds it in source form.
+// Checks a translation (line feeds for line breaks) against what the
+// program and the source can carry; on success *source holds it in source
+// form, as the program shows it. at: "file:LINE: " of its msgstr.
 bool Translation_Ok(const std::string& at, const Loc_Entry& e, const Po_Language& lang, const std::string& text,
                     std::string* source, Loc_Messages* msgs) {
   int codePage = Loc_Code_Page(lang.code);
@@ -379,11 +508,14 @@ bool Translation_Ok(const std::string& at, const Loc_Entry& e, const Po_Language
     msgs->errors.push_back(what + "the translation is not valid UTF-8");
     return false;
   }
-  if (text.back() == '\r') {
-    msgs->errors.push_back(what + "the translation ends in a carriage return, which a source line cannot keep");
+  const Loc_Text* eng = Text_Of(e, "ENG");
+  std::string breaks = Loc_Line_Break_Problem(eng->utf8, Source_Form(text), 0);
+  if (!breaks.empty()) {
+    msgs->errors.push_back(what + "the translation " + breaks);
     return false;
   }
-  *source = Source_Form(text);
+  std::vector<const Cp_Same_Character*> same;
+  *source = Cp_Windows_Form(codePage, Source_Form(text), &same);
   std::string bytes;
   if (!Cp_From_Utf8(codePage, *source, &bytes)) {
     msgs->errors.push_back(what + Unheld_Character(codePage, *source) + " is not in code page " +
@@ -391,6 +523,10 @@ bool Translation_Ok(const std::string& at, const Loc_Entry& e, const Po_Language
                            " texts use");
     return false;
   }
+  if (!same.empty())
+    msgs->notes.push_back(at + "note: " + e.key + ": the translation " + Loc_Same_Note(codePage, same) +
+                          (same.size() > 1 ? "; the source gets them as Windows shows them"
+                                           : "; the source gets it as Windows shows it"));
   bool ok = true;
   if (bytes.size() > kMaxTextBytes) {
     msgs->errors.push_back(what + "the translation is " + std::to_string(bytes.size()) + " bytes in code page " +
@@ -402,7 +538,7 @@ bool Translation_Ok(const std::string& at, const Loc_Entry& e, const Po_Language
     msgs->errors.push_back(what + "the translation holds two carets side by side (^^), the mark that ends a text");
     ok = false;
   }
-  std::string want = Loc_Placeholder_Digits(Text_Of(e, "ENG")->utf8), got = Loc_Placeholder_Digits(*source);
+  std::string want = Loc_Placeholder_Digits(eng->utf8), got = Loc_Placeholder_Digits(*source);
   for (char d = '0'; d <= '9'; d++) {
     long wanted = std::count(want.begin(), want.end(), d), have = std::count(got.begin(), got.end(), d);
     if (have < wanted)
@@ -416,21 +552,24 @@ bool Translation_Ok(const std::string& at, const Loc_Entry& e, const Po_Language
 }
 
 // A header whose Language names another language than the file's name: a
-// translator's tool saved it under the wrong name, say.
+// translator's tool saved it under the wrong name, say. The name wins.
 void Check_Language(const Po_Input& in, const Po_Language& lang, const Po_File& pf, Loc_Messages* msgs) {
   if (pf.header < 0) return;
   const Po_Entry& h = pf.entries[(size_t)pf.header];
   std::string value;
   if (!Po_Header_Field(h.msgstr[0], "Language", &value) || value.empty()) return;
-  std::string given = value.substr(0, value.find_first_of("_-@."));
-  for (char& c : given)
-    if (c >= 'A' && c <= 'Z') c = (char)(c - 'A' + 'a');
-  std::string expected(lang.file, strcspn(lang.file, "_."));
-  if (given != expected)
-    msgs->warnings.push_back(in.name + ":" + std::to_string(h.msgstrLine) + ": warning: the header says Language: " +
-                             Shown_Key(value) + ", but the file's name makes it the " + lang.code + " (" + lang.name +
-                             ") texts; read as " + lang.name);
+  std::string why;
+  const Po_Language* given = Po_Language_Of_Tag(value, false, &why);
+  if (given == &lang) return;
+  size_t field = h.msgstr[0].find("Language:");
+  int line = Po_Msgstr_Line(h, field == std::string::npos ? 0 : field);
+  msgs->warnings.push_back(in.name + ":" + std::to_string(line) + ": warning: the header says Language: " +
+                           Shown_Key(value) + (given ? "" : " (" + why + ")") + ", but the file's name makes it the " +
+                           lang.code + " (" + lang.name + ") texts; read as " + lang.name);
 }
+
+// A Windows editor's line ends inside a text: CR LF pairs as line feeds.
+std::string Without_Crlf(const std::string& text) { return Replaced(text, "\r\n", "\n"); }
 
 // Reads one language's file and picks, per key, the translation to merge.
 // Refusals go to msgs' errors.
@@ -443,7 +582,7 @@ void Choose(const std::string& sourceName, const std::vector<Loc_Entry>& entries
   std::map<std::string, size_t> byKey;
   for (size_t i = 0; i < entries.size(); i++) byKey[entries[i].key] = i;
   std::map<std::string, bool> refused;  // not untranslated: an error names them
-  std::map<std::string, bool> listed;   // the file has a live entry for the key
+  std::map<std::string, int> listed;    // the file has a live entry for the key, at this line
   // A skipped entry leaves the source's text for this language as it is: a
   // translator's doubt, or a file older than the source, loses nothing.
   auto skipped = [&](const Loc_Entry& e) {
@@ -454,39 +593,105 @@ void Choose(const std::string& sourceName, const std::vector<Loc_Entry>& entries
     return old && !old->utf8.empty() ? std::string("the source's ") + lang.code + " text is kept"
                                      : std::string("English shown");
   };
+  auto at = [&](int line) { return in.name + ":" + std::to_string(line) + ": "; };
+  auto english = [](const Loc_Entry& e) { return Shown(Text_Of(e, "ENG")->utf8); };
+
+  // The entries with their key, then those a tool wrote without it, matched
+  // by their English text.
+  std::vector<std::pair<const Po_Entry*, const Loc_Entry*>> live;
+  std::vector<const Po_Entry*> keyless;
   for (const Po_Entry& pe : pf.entries) {
     if (pe.obsolete || pe.Is_Header()) continue;
-    std::string at = in.name + ":" + std::to_string(pe.msgstrLine) + ": ";
     if (!pe.hasContext) {
-      msgs->warnings.push_back(
-          Cat({at, "warning: an entry without msgctxt (the key) is not a text of ", sourceName, " (obsolete): not imported"}));
+      keyless.push_back(&pe);
       continue;
     }
     auto k = byKey.find(pe.context);
     if (k == byKey.end()) {
-      msgs->warnings.push_back(
-          Cat({at, "warning: ", Shown_Key(pe.context), " is not in ", sourceName, " (obsolete): not imported"}));
+      msgs->warnings.push_back(Cat({at(pe.msgstrLine), "warning: ", Shown_Key(pe.context), " is not in ", sourceName,
+                                    " (obsolete): not imported"}));
       continue;
     }
     const Loc_Entry& e = entries[k->second];
-    if (pe.msgid != Shown(Text_Of(e, "ENG")->utf8)) {
-      msgs->warnings.push_back(Cat({at, "warning: ", e.key, ": its English text is not the one ", sourceName,
-                                    " holds now (obsolete): not imported, ", skipped(e)}));
+    if (Without_Crlf(pe.msgid) != english(e)) {
+      msgs->warnings.push_back(Cat({at(pe.msgstrLine), "warning: ", e.key, ": its English text is not the one ",
+                                    sourceName, " holds now (obsolete): not imported, ", skipped(e)}));
       continue;
     }
+    live.push_back(std::make_pair(&pe, &e));
+    listed[e.key] = pe.msgstrLine;
+  }
+  for (const Po_Entry* pe : keyless) {
+    std::vector<const Loc_Entry*> same;
+    for (const Loc_Entry& e : entries)
+      if (english(e) == Without_Crlf(pe->msgid)) same.push_back(&e);
+    std::string what = at(pe->msgstrLine) + "an entry without msgctxt (the key; the tool that wrote the file left "
+                                            "out its context)";
+    if (same.empty()) {
+      msgs->warnings.push_back(As_Warning(Cat({what, ", whose English text ", sourceName, " does not hold: not imported"})));
+      continue;
+    }
+    if (same.size() > 1) {
+      std::string keys;
+      for (size_t i = 0; i < same.size(); i++) {
+        keys += (i ? (i + 1 == same.size() ? " and " : ", ") : "") + same[i]->key;
+        refused[same[i]->key] = true;
+      }
+      msgs->errors.push_back(
+          Cat({what, ", whose English text is that of ", keys, ": not imported; give it the msgctxt of the key it translates"}));
+      continue;
+    }
+    const Loc_Entry& e = *same[0];
+    auto l = listed.find(e.key);
+    if (l != listed.end()) {
+      msgs->warnings.push_back(As_Warning(Cat({what, ", matched by its English text to ", e.key,
+                                               ", which the file also has with its msgctxt (line ",
+                                               std::to_string(l->second), "): not imported"})));
+      continue;
+    }
+    msgs->warnings.push_back(As_Warning(what + ", matched by its English text to " + e.key + ": imported as " + e.key));
+    live.push_back(std::make_pair(pe, &e));
+    listed[e.key] = pe->msgstrLine;
+  }
+
+  for (const auto& pair : live) {
+    const Po_Entry& pe = *pair.first;
+    const Loc_Entry& e = *pair.second;
     if (pe.hasPlural) {
-      msgs->errors.push_back(at + e.key + ": plural forms (msgid_plural), which the program's texts do not have");
+      msgs->errors.push_back(at(pe.msgstrLine) + e.key +
+                             ": plural forms (msgid_plural), which the program's texts do not have");
       refused[e.key] = true;
       continue;
     }
     if (pe.fuzzy) {
-      msgs->warnings.push_back(at + "warning: " + e.key + " is marked fuzzy: skipped, " + skipped(e));
+      msgs->warnings.push_back(at(pe.msgstrLine) + "warning: " + e.key + " is marked fuzzy: skipped, " + skipped(e));
       continue;
     }
-    listed[e.key] = true;
-    if (pe.msgstr[0].empty()) continue;
+    const std::string& raw = pe.msgstr[0];
+    size_t cr = 0;
+    while ((cr = raw.find('\r', cr)) != std::string::npos && cr + 1 < raw.size() && raw[cr + 1] == '\n') cr += 2;
+    if (cr != std::string::npos) {
+      msgs->errors.push_back(at(Po_Msgstr_Line(pe, cr)) + e.key +
+                             ": the translation holds a carriage return (CR, \\r) that is not part of a line end "
+                             "(CR LF), which a source line cannot keep; remove it or write a line break");
+      refused[e.key] = true;
+      continue;
+    }
+    if (raw.find("\r\n") != std::string::npos)
+      msgs->notes.push_back(at(pe.msgstrLine) + "note: " + e.key +
+                            ": the translation's CR LF line ends (as Windows editors write them) read as line breaks");
+    std::string text = Without_Crlf(raw);
+    if (text.empty()) {
+      const Loc_Text* old = Text_Of(e, lang.code);
+      // Removing a translation is done in the source, on purpose: an empty
+      // entry is more often a tool's fresh file than a translator's choice.
+      if (old && !old->utf8.empty())
+        msgs->warnings.push_back(at(pe.msgstrLine) + "warning: " + e.key + ": the translation is empty: " + skipped(e) +
+                                 " (to remove it, delete its line in the source)");
+      continue;
+    }
     Choice c;
-    if (!Translation_Ok(at, e, lang, pe.msgstr[0], &c.text, msgs)) {
+    if (!Translation_Ok(at(pe.msgstrLine), e, lang, text, &c.text, msgs)) {
       refused[e.key] = true;
       continue;
     }
@@ -494,9 +699,9 @@ void Choose(const std::string& sourceName, const std::vector<Loc_Entry>& entries
     c.from.line = pe.msgstrLine;
     (*chosen)[e.key] = c;
   }
-  // A key the file leaves empty is untranslated: the user sees the English
-  // text. A key the file does not have at all (a file older than the key)
-  // keeps the source's text.
+  // A key the file leaves empty, without a text in the source, is
+  // untranslated: the user sees the English text. A key the file does not
+  // have at all (a file older than the key) keeps the source's text.
   std::string untranslated, absent;
   for (const Loc_Entry& e : entries) {
     if (chosen->count(e.key) || refused.count(e.key)) continue;
@@ -508,26 +713,29 @@ void Choose(const std::string& sourceName, const std::vector<Loc_Entry>& entries
       continue;
     }
     untranslated += (untranslated.empty() ? "" : ", ") + e.key;
-    if (had) untranslated += std::string(" (its ") + lang.code + " text in the source is dropped)";
   }
   if (!untranslated.empty()) notes->push_back(in.name + ": untranslated, English shown: " + untranslated);
   if (!absent.empty()) notes->push_back(in.name + ": not in the file: " + absent);
 }
 
-// A message of mkloc's checks on the merged source, placed at the PO line
-// its text came from where there is one.
+// A message of mkloc's checks on the merged source, which is not written:
+// each place in it ("new.txt:LINE") becomes where that line came from, the
+// PO file's line of its text or the source's own line.
 std::string Placed(const std::string& message, const std::string& outName, const std::map<int, Origin>& origins,
                    bool warning) {
-  std::string prefix = outName + ":";
-  size_t digits = prefix.size();
-  while (digits < message.size() && message[digits] >= '0' && message[digits] <= '9') digits++;
-  if (message.compare(0, prefix.size(), prefix) != 0 || digits == prefix.size() || message.compare(digits, 2, ": ") != 0)
-    return warning ? As_Warning(message) : message;
-  int line = (int)strtol(message.c_str() + prefix.size(), nullptr, 10);
-  auto o = origins.find(line);
-  std::string place = o != origins.end() ? o->second.file + ":" + std::to_string(o->second.line)
-                                         : message.substr(0, digits);
-  return place + ": " + (warning ? "warning: " : "") + message.substr(digits + 2);
+  std::string prefix = outName + ":", out;
+  size_t at = 0;
+  for (size_t hit = message.find(prefix); hit != std::string::npos; hit = message.find(prefix, at)) {
+    size_t digits = hit + prefix.size();
+    while (digits < message.size() && message[digits] >= '0' && message[digits] <= '9') digits++;
+    out += message.substr(at, hit - at);
+    auto o = digits > hit + prefix.size() ? origins.find((int)strtol(message.c_str() + hit + prefix.size(), nullptr, 10))
+                                          : origins.end();
+    out += o != origins.end() ? o->second.file + ":" + std::to_string(o->second.line) : message.substr(hit, digits - hit);
+    at = digits;
+  }
+  out += message.substr(at);
+  return warning ? As_Warning(out) : out;
 }
 
 }  // namespace
@@ -589,7 +797,8 @@ bool Loc_Import_Po(const std::string& sourceName, const char* data, size_t size,
       std::string line = code + ": " + c->second.text;
       if (old) {
         size_t i = (size_t)old->line - 1;
-        if (old->utf8 != c->second.text) lines[i].text = line;
+        // The same bytes under another code keep the author's line as it is.
+        if (Cp_Windows_Form(Loc_Code_Page(code), old->utf8, nullptr) != c->second.text) lines[i].text = line;
         replacedFrom[i] = c->second.from;
         continue;
       }
@@ -611,7 +820,7 @@ bool Loc_Import_Po(const std::string& sourceName, const char* data, size_t size,
     if (dropped[i]) continue;
     *merged += lines[i].text;
     lineNo++;
-    if (!replacedFrom[i].file.empty()) origins[lineNo] = replacedFrom[i];
+    origins[lineNo] = replacedFrom[i].file.empty() ? Origin{sourceName, (int)i + 1} : replacedFrom[i];
     if (after[i].empty()) {
       *merged += lines[i].end;
       continue;
@@ -645,16 +854,6 @@ bool Loc_Import_Po(const std::string& sourceName, const char* data, size_t size,
 
 namespace {
 
-std::string Joined(const std::string& dir, const char* file) {
-  if (dir.empty()) return file;
-  char last = dir.back();
-  if (last == '/' || last == '\\' || last == ':') return dir + file;
-#ifdef _WIN32
-  return dir + "\\" + file;
-#else
-  return dir + "/" + file;
-#endif
-}
 
 bool Make_Folder(const char* dir) {
 #ifdef _WIN32
@@ -677,8 +876,22 @@ std::string Source_Date(const char* path) {
 }
 
 void Print(const Loc_Messages& msgs) {
+  for (const std::string& n : msgs.notes) fprintf(stderr, "%s\n", n.c_str());
   for (const std::string& w : msgs.warnings) fprintf(stderr, "%s\n", w.c_str());
   for (const std::string& e : msgs.errors) fprintf(stderr, "%s\n", e.c_str());
+}
+
+// The names of a folder's files (not of its folders). False when it cannot be read.
+bool List_Folder(const char* dir, std::vector<std::string>* names) {
+  DIR* d = opendir(dir);
+  if (!d) return false;
+  while (const struct dirent* entry = readdir(d)) {
+    struct stat st;
+    std::string name = entry->d_name;
+    if (stat(Joined_Path(dir, name).c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) names->push_back(name);
+  }
+  closedir(d);
+  return true;
 }
 
 // Writes beside the target first, so a failed write never leaves a cut source.
@@ -697,7 +910,23 @@ bool Replace_File(const std::string& path, const std::string& bytes) {
 
 }  // namespace
 
-int Po_Export_Command(const char* sourcePath, const char* dir) {
+int Po_Export_Command(const char* sourcePath, const char* dir, const char* langs) {
+  std::vector<std::string> begun;
+  for (std::string list = langs ? langs : ""; !list.empty();) {
+    size_t comma = list.find(',');
+    std::string tag = list.substr(0, comma);
+    list = comma == std::string::npos ? "" : list.substr(comma + 1);
+    while (!tag.empty() && tag.front() == ' ') tag.erase(0, 1);
+    while (!tag.empty() && tag.back() == ' ') tag.pop_back();
+    if (tag.empty()) continue;
+    std::string why;
+    const Po_Language* lang = Po_Language_Of_Tag(tag, true, &why);
+    if (!lang) {
+      fprintf(stderr, "mkloc: --lang %s: %s\n", Shown_Key(tag).c_str(), why.c_str());
+      return 2;
+    }
+    begun.push_back(lang->code);
+  }
   std::string source;
   if (Read_Bytes(sourcePath, &source) != 1) {
     fprintf(stderr, "mkloc: cannot read %s\n", sourcePath);
@@ -705,7 +934,7 @@ int Po_Export_Command(const char* sourcePath, const char* dir) {
   }
   std::vector<Po_Output> files;
   Loc_Messages msgs;
-  bool ok = Loc_Export_Po(sourcePath, source.data(), source.size(), Source_Date(sourcePath), &files, &msgs);
+  bool ok = Loc_Export_Po(sourcePath, source.data(), source.size(), Source_Date(sourcePath), begun, &files, &msgs);
   Print(msgs);
   if (!ok) {
     fprintf(stderr, "mkloc: no PO files written\n");
@@ -715,12 +944,19 @@ int Po_Export_Command(const char* sourcePath, const char* dir) {
     fprintf(stderr, "mkloc: cannot make the folder %s\n", dir);
     return 2;
   }
-  // Translators' files may hold work not merged yet: never written over.
+  // Translators' files may hold work not merged yet: never written over, nor
+  // given a second file for their language (de.po beside their de_DE.po).
+  std::vector<std::string> names;
+  List_Folder(dir, &names);
+  std::sort(names.begin(), names.end());
   std::string present;
-  for (const Po_Output& f : files) {
-    std::string old;
-    if (f.file != kTemplate && Read_Bytes(Joined(dir, f.file.c_str()), &old) != 0) present += " " + f.file;
-  }
+  for (const Po_Output& f : files)
+    for (const std::string& name : names) {
+      if (name.size() < 3 || Lower(name.substr(name.size() - 3)) != ".po") continue;
+      std::string why;
+      const Po_Language* lang = Po_Language_Of_Tag(name.substr(0, name.size() - 3), false, &why);
+      if (lang && f.file == lang->file) present += " " + name;
+    }
   if (!present.empty()) {
     fprintf(stderr,
             "mkloc: %s already holds%s: they may hold translations not merged yet (mkloc --import-po); "
@@ -728,17 +964,17 @@ int Po_Export_Command(const char* sourcePath, const char* dir) {
             dir, present.c_str());
     return 1;
   }
-  std::string names;
+  std::string written;
   for (const Po_Output& f : files) {
-    std::string path = Joined(dir, f.file.c_str());
+    std::string path = Joined_Path(dir, f.file);
     if (!Write_Bytes(path, f.text)) {
       fprintf(stderr, "mkloc: cannot write %s\n", path.c_str());
       remove(path.c_str());
       return 2;
     }
-    names += " " + f.file;
+    written += " " + f.file;
   }
-  printf("mkloc: wrote %u files to %s:%s\n", (unsigned)files.size(), dir, names.c_str());
+  printf("mkloc: wrote %u files to %s:%s\n", (unsigned)files.size(), dir, written.c_str());
   return 0;
 }
 
@@ -748,28 +984,48 @@ int Po_Import_Command(const char* sourcePath, const char* dir, const char* outPa
     fprintf(stderr, "mkloc: cannot read %s\n", sourcePath);
     return 2;
   }
+  std::vector<std::string> names;
+  if (!List_Folder(dir, &names)) {
+    fprintf(stderr, "mkloc: cannot read the folder %s\n", dir);
+    return 2;
+  }
+  Loc_Messages msgs;
+  std::vector<Po_Folder_File> matched;
+  if (!Po_Match_Files(dir, names, &matched, &msgs)) {
+    Print(msgs);
+    fprintf(stderr, "mkloc: %s not written\n", outPath);
+    return 1;
+  }
   std::vector<Po_Input> inputs;
-  std::vector<std::string> kept;
-  for (const Po_Language& l : kLanguages) {
+  for (const Po_Folder_File& m : matched) {
     Po_Input in;
-    in.code = l.code;
-    in.name = Joined(dir, l.file);
-    int got = Read_Bytes(in.name, &in.bytes);
-    if (got < 0) {
+    in.code = m.lang->code;
+    in.name = Joined_Path(dir, m.file);
+    if (Read_Bytes(in.name, &in.bytes) != 1) {
+      Print(msgs);
       fprintf(stderr, "mkloc: cannot read %s\n", in.name.c_str());
       return 2;
     }
-    if (got == 0) kept.push_back(std::string(l.file) + " (" + l.code + ")");
-    else inputs.push_back(in);
+    inputs.push_back(in);
   }
   if (inputs.empty()) {
-    std::string files;
-    for (const Po_Language& l : kLanguages) files += std::string(" ") + l.file;
-    fprintf(stderr, "mkloc: %s holds none of the PO files%s\n", dir, files.c_str());
+    Print(msgs);
+    fprintf(stderr, "mkloc: %s holds no PO file of the program's languages (%s, or names like de_DE.po)\n", dir,
+            Language_Names().c_str());
     return 1;
   }
+  // The languages the source carries that no file brings keep their texts.
+  std::vector<Loc_Entry> carried;
+  Loc_Messages ignored;
+  Loc_Parse_Source(sourcePath, source.data(), source.size(), &carried, &ignored);
+  std::vector<std::string> kept;
+  for (const Po_Language& l : kLanguages) {
+    bool has = false, read = false;
+    for (const Loc_Entry& e : carried) has = has || Text_Of(e, l.code);
+    for (const Po_Input& in : inputs) read = read || in.code == l.code;
+    if (has && !read) kept.push_back(std::string(l.file) + " (" + l.code + ")");
+  }
   std::string merged;
-  Loc_Messages msgs;
   std::vector<std::string> notes;
   bool ok = Loc_Import_Po(sourcePath, source.data(), source.size(), inputs, outPath, &merged, &msgs, &notes);
   Print(msgs);

@@ -25,12 +25,19 @@ struct Po_Output {
   std::string text;
 };
 
-// The PO files of a source: one per translation language (each entry's
-// msgstr empty where the source has no text in it) and the template. date
+// The language a PO file's name or Language header gives ("de", "de_DE",
+// "pt-BR", "zh_Hant", any letter case), or one of the program's codes
+// ("KOR") when codes is true. NULL when none, with the reason in *why
+// ("zh_CN is Simplified Chinese; ...").
+const Po_Language* Po_Language_Of_Tag(const std::string& tag, bool codes, std::string* why);
+
+// The PO files of a source: one per translation language it carries and per
+// language in begun (codes, "KOR"), each entry's msgstr empty where the
+// source has no text in it, and the template. date
 // ("2024-05-01 12:00+0000") goes into the headers. The source must be one
 // mkloc builds. Errors and warnings are full lines.
 bool Loc_Export_Po(const std::string& sourceName, const char* data, size_t size, const std::string& date,
-                   std::vector<Po_Output>* files, Loc_Messages* msgs);
+                   const std::vector<std::string>& begun, std::vector<Po_Output>* files, Loc_Messages* msgs);
 
 struct Po_Input {
   std::string code;   // the language, "GER"
@@ -48,7 +55,19 @@ bool Loc_Import_Po(const std::string& sourceName, const char* data, size_t size,
                    const std::vector<Po_Input>& inputs, const std::string& outName, std::string* merged,
                    Loc_Messages* msgs, std::vector<std::string>* notes);
 
-// The commands: mkloc --export-po SOURCE DIR, mkloc --import-po SOURCE DIR -o NEW.
-// Exit status 0, 1 (refused) or 2 (a file could not be read or written).
-int Po_Export_Command(const char* sourcePath, const char* dir);
+// A folder's files that are translations, matched to their languages by
+// name. Every ".po" file is accounted for: read, or a warning saying why not.
+// Two files for one language are an error naming both. False on an error.
+struct Po_Folder_File {
+  std::string file;  // as it is named in the folder
+  const Po_Language* lang;
+};
+bool Po_Match_Files(const std::string& dir, const std::vector<std::string>& names,
+                    std::vector<Po_Folder_File>* matched, Loc_Messages* msgs);
+
+// The commands: mkloc --export-po SOURCE DIR [--lang LIST], mkloc --import-po
+// SOURCE DIR -o NEW. LIST: languages to begin, comma-separated, PO names or
+// codes ("ko,th", "KOR"); NULL for none. Exit status 0, 1 (refused) or 2 (a
+// file could not be read or written, or a LIST that names no language).
+int Po_Export_Command(const char* sourcePath, const char* dir, const char* langs);
 int Po_Import_Command(const char* sourcePath, const char* dir, const char* outPath);

@@ -26,7 +26,9 @@
 //                                     With robot_hook.dll beside the robot, each control
 //                                     also gets "fits" (its text is drawn uncut), "need"
 //                                     and "room" [cx,cy] in pixels, and "font" {face,
-//                                     height}: measured in the target's own thread with the
+//                                     height (as asked, LOGFONT), px, weight, avg (as drawn:
+//                                     cell height, weight, average character width)}:
+//                                     measured in the target's own thread with the
 //                                     control's WM_GETFONT font (buttons: one line inside
 //                                     the 3-D edge; statics: DrawText DT_WORDBREAK in the
 //                                     client width; list boxes: every item in one line,
@@ -56,6 +58,16 @@
 //        timeout (default 30 s) passes; then release it. Prints {"held":true} once
 //        the key is down, and at the end "found", which tells why it let go
 //   sleep MS                          pause (between scripted commands)
+//   start [--font FILE] PROGRAM [ARGS...]
+//        start PROGRAM (the rest of the line is its arguments, none of them "--",
+//        which would begin the robot's next command) and wait for its end;
+//        the robot's exit code is then the program's. With --font, FILE (a font file)
+//        is added to the program's own process only (AddFontResourceEx FR_PRIVATE, by
+//        robot_hook.dll at the program's first window, before any dialog makes its
+//        font). Prints {"pid"} once the program runs, and at its end {"exit", "font":
+//        {"file", "added": fonts added, 0 when none could be}}. A 32-bit PROGRAM is
+//        started by robot32.exe (a hook reaches only a program of its own kind).
+//        A robot killed before the program ends takes it along (a job object).
 #include <windows.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -320,7 +332,8 @@ std::string Measure_Control(Measurer* m, HWND c) {
   s += ",\"need\":[" + Num(got.need_cx) + "," + Num(got.need_cy) + "]";
   s += ",\"room\":[" + Num(got.room_cx) + "," + Num(got.room_cy) + "]";
   s += ",\"font\":{\"face\":" + Json_Text(got.font_face) + ",\"height\":" + Num(got.font_height) +
-       ",\"drawn\":" + Json_Text(got.drawn_face) + "}";
+       ",\"drawn\":" + Json_Text(got.drawn_face) + ",\"px\":" + Num(got.font_cell) +
+       ",\"weight\":" + Num(got.font_weight) + ",\"avg\":" + Num(got.font_avg) + "}";
   if (_wcsicmp(Class_Of(c).c_str(), L"ListBox") == 0) s += ",\"items_cut\":" + Num(got.items_cut);
   // null: the check could not run, which is neither a pass nor a finding of boxes.
   s += std::string(",\"glyphs\":") + (got.missing_glyphs < 0 ? "null" : got.missing_glyphs == 0 ? "true" : "false");
@@ -608,12 +621,188 @@ int Cmd_Ctrl(const std::vector<std::wstring>& a) {
   return 0;
 }
 
+// ---- Starting a program with a font of its own ---------------------------------
+
+// The started program's exit code, which becomes the robot's.
+bool Started = false;
+DWORD Started_Exit = 0;
+
+// One argument as a command line carries it (the C runtime's rules: a
+// backslash is doubled only before a quote).
+std::wstring Quote_Arg(const std::wstring& a) {
+  if (!a.empty() && a.find_first_of(L" \t\"") == std::wstring::npos) return a;
+  std::wstring out = L"\"";
+  size_t slashes = 0;
+  for (wchar_t c : a) {
+    if (c == L'\\') {
+      slashes++;
+      continue;
+    }
+    out.append(c == L'"' ? slashes * 2 + 1 : slashes, L'\\');
+    slashes = 0;
+    out += c;
+  }
+  out.append(slashes * 2, L'\\');
+  return out + L"\"";
+}
+
+std::vector<wchar_t> Command_Line(const std::vector<std::wstring>& args, size_t from) {
+  std::wstring line;
+  for (size_t i = from; i < args.size(); ++i) {
+    if (i > from) line += L' ';
+    line += Quote_Arg(args[i]);
+  }
+  std::vector<wchar_t> out(line.begin(), line.end());
+  out.push_back(0);
+  return out;
+}
+
+// A job that ends the program when the robot ends, however it ends (a caller
+// that kills the robot at its deadline must not leave the program's dialogs up).
+HANDLE Kill_On_Close_Job() {
+  HANDLE job = CreateJobObjectW(NULL, NULL);
+  if (job == NULL) return NULL;
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits;
+  memset(&limits, 0, sizeof limits);
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+  return job;
+}
+
+// Once the program has ended of itself, what it started in turn outlives the robot, as it would.
+void Let_Job_Go(HANDLE job) {
+  if (job == NULL) return;
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits;
+  memset(&limits, 0, sizeof limits);
+  SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+}
+
+// Runs the command line suspended inside the job (a process already in a job,
+// as the i686 robot in the x86_64 one's, keeps its children in that one).
+bool Create_Suspended(std::vector<wchar_t>& line, HANDLE job, bool inheritStd, PROCESS_INFORMATION* pi) {
+  STARTUPINFOW si;
+  memset(&si, 0, sizeof si);
+  si.cb = sizeof si;
+  if (inheritStd) {
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    si.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  }
+  if (!CreateProcessW(NULL, line.data(), NULL, NULL, inheritStd, CREATE_SUSPENDED, NULL, NULL, &si, pi)) return false;
+  if (job) AssignProcessToJobObject(job, pi->hProcess);
+  return true;
+}
+
+DWORD Wait_Exit(HANDLE process) {
+  WaitForSingleObject(process, INFINITE);
+  DWORD rc = 1;
+  GetExitCodeProcess(process, &rc);
+  return rc;
+}
+
+#ifdef _WIN64
+// A 32-bit program: robot32.exe starts it (with this robot's output), and its
+// exit code is passed on. Returns false when there is no robot32.exe.
+bool Start_By_Robot32(const std::vector<std::wstring>& a, HANDLE job) {
+  std::wstring exe = Beside_This(L"robot32.exe");
+  if (exe.empty() || GetFileAttributesW(exe.c_str()) == INVALID_FILE_ATTRIBUTES) return false;
+  std::vector<std::wstring> args = {exe, L"start"};
+  args.insert(args.end(), a.begin(), a.end());
+  std::vector<wchar_t> line = Command_Line(args, 0);
+  PROCESS_INFORMATION pi;
+  if (!Create_Suspended(line, job, true, &pi)) return false;
+  ResumeThread(pi.hThread);
+  Started = true;
+  Started_Exit = Wait_Exit(pi.hProcess);
+  Let_Job_Go(job);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  return true;
+}
+#endif
+
+int Cmd_Start(const std::vector<std::wstring>& a) {
+  size_t at = 0;
+  std::wstring font;
+  if (a.size() >= 2 && a[0] == L"--font") {
+    font = a[1];
+    at = 2;
+  }
+  if (at >= a.size()) return Fail("start", "no program");
+  HANDLE job = Kill_On_Close_Job();  // held until the robot ends
+#ifdef _WIN64
+  DWORD kind = 0;
+  if (GetBinaryTypeW(a[at].c_str(), &kind) && kind == SCS_32BIT_BINARY) {
+    if (!Start_By_Robot32(a, job)) return Fail("start", "a 32-bit program, and no robot32.exe to start it");
+    return 0;
+  }
+#endif
+  wchar_t full[MAX_PATH] = L"";
+  if (!font.empty()) {
+    DWORD n = GetFullPathNameW(font.c_str(), MAX_PATH, full, NULL);
+    // A path that does not fit is refused, never cut: a cut path names another file.
+    if (n == 0 || n >= MAX_PATH) return Fail("start", "font path too long");
+    if (GetFileAttributesW(full) == INVALID_FILE_ATTRIBUTES) return Fail("start", "no such font file");
+  }
+  std::vector<wchar_t> line = Command_Line(a, at);
+  PROCESS_INFORMATION pi;
+  if (!Create_Suspended(line, job, false, &pi)) return Fail("start", "the program could not be started");
+  HANDLE mapping = NULL;
+  Robot_Font* shared = nullptr;
+  HHOOK hook = NULL;
+  if (full[0]) {
+    wchar_t name[64];
+    swprintf(name, 64, L"%ls%lu", DV_ROBOT_FONT_MAPPING, (unsigned long)pi.dwProcessId);
+    mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, NULL, PAGE_READWRITE, 0, sizeof(Robot_Font), name);
+    if (mapping) shared = (Robot_Font*)MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, sizeof(Robot_Font));
+    HMODULE module = NULL;
+    std::wstring dll = Beside_This(DV_ROBOT_HOOK_DLL);
+    if (!dll.empty()) module = LoadLibraryW(dll.c_str());
+    HOOKPROC proc = module ? (HOOKPROC)(void*)GetProcAddress(module, "Robot_Font_Proc") : nullptr;
+    if (shared) {
+      memset(shared, 0, sizeof *shared);
+      memcpy(shared->path, full, sizeof full);
+    }
+    // The program's thread has not run yet: the hook is there before its first window.
+    if (shared && proc) hook = SetWindowsHookExW(WH_CBT, proc, module, pi.dwThreadId);
+    if (hook == NULL) {
+      TerminateProcess(pi.hProcess, 1);
+      CloseHandle(pi.hThread);
+      CloseHandle(pi.hProcess);
+      return Fail("start", "cannot hook the program to give it the font (robot_hook.dll beside the robot?)");
+    }
+  }
+  ResumeThread(pi.hThread);
+  Emit("\"pid\":" + Num(pi.dwProcessId));
+  while (WaitForSingleObject(pi.hProcess, 50) == WAIT_TIMEOUT) {
+    if (hook && shared->done) {
+      UnhookWindowsHookEx(hook);  // its work is done; the program's windows need it no more
+      hook = NULL;
+    }
+  }
+  if (hook) UnhookWindowsHookEx(hook);
+  Started = true;
+  Started_Exit = Wait_Exit(pi.hProcess);
+  Let_Job_Go(job);
+  std::string s = "\"exit\":" + Num(Started_Exit);
+  if (full[0])
+    s += ",\"font\":{\"file\":" + Json_Text(full) + ",\"added\":" + Num(shared->done ? shared->added : 0) + "}";
+  Emit(s);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  if (shared) UnmapViewOfFile(shared);
+  if (mapping) CloseHandle(mapping);
+  return 0;
+}
+
 int Run(const std::vector<std::wstring>& cmd) {
   const std::wstring& name = cmd[0];
   std::vector<std::wstring> a(cmd.begin() + 1, cmd.end());
   if (name == L"windows") return Cmd_Windows();
   if (name == L"wait") return Cmd_Wait(a);
   if (name == L"ctrl") return Cmd_Ctrl(a);
+  if (name == L"start") return Cmd_Start(a);
   if (name == L"sleep" && a.size() == 1) {
     Sleep((DWORD)_wtoi(a[0].c_str()));
     Emit("");
@@ -651,5 +840,5 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (rc) return 1;
   }
-  return 0;
+  return Started ? (int)Started_Exit : 0;
 }

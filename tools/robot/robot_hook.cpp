@@ -2,7 +2,8 @@
 // the process that owns it (a font handle means nothing in another process).
 // robot.exe hooks the target thread (WH_CALLWNDPROC) and sends the control a
 // registered message; the hook measures and writes a Robot_Measure into the
-// robot's shared block.
+// robot's shared block. For a program the robot starts with a font, it also
+// adds that font to the program's process before its first window (WH_CBT).
 #include <windows.h>
 #include <stdio.h>
 #include <string.h>
@@ -157,6 +158,12 @@ void Measure(HWND w, Robot_Measure* m) {
   HDC dc = GetDC(w);
   HGDIOBJ old = SelectObject(dc, font);
   GetTextFaceW(dc, LF_FACESIZE, m->drawn_face);
+  TEXTMETRICW tm;
+  if (GetTextMetricsW(dc, &tm)) {
+    m->font_cell = tm.tmHeight;
+    m->font_weight = tm.tmWeight;
+    m->font_avg = tm.tmAveCharWidth;
+  }
   Glyph_Check glyphs;
   if (!Glyph_Start(&glyphs, dc, font)) {
     m->missing_glyphs = -1;  // not known: the robot reports no glyphs
@@ -228,6 +235,30 @@ extern "C" __declspec(dllexport) LRESULT CALLBACK Robot_Hook_Proc(int code, WPAR
         Measure(cwp->hwnd, m);
         m->done = 1;
         UnmapViewOfFile(m);
+      }
+      CloseHandle(mapping);
+    }
+  }
+  return CallNextHookEx(NULL, code, wParam, lParam);
+}
+
+// The font the robot asked for, added once, at the first window event of the
+// program's thread: before any dialog makes its font. FR_PRIVATE keeps it to
+// this process (the prefix, and every other program in it, stay as they are);
+// Wine maps a face to a font once, so it must come before the first use.
+extern "C" __declspec(dllexport) LRESULT CALLBACK Robot_Font_Proc(int code, WPARAM wParam, LPARAM lParam) {
+  static LONG tried = 0;
+  if (code >= 0 && InterlockedExchange(&tried, 1) == 0) {
+    wchar_t name[64];
+    swprintf(name, 64, L"%ls%lu", DV_ROBOT_FONT_MAPPING, (unsigned long)GetCurrentProcessId());
+    HANDLE mapping = OpenFileMappingW(FILE_MAP_WRITE, FALSE, name);
+    if (mapping != NULL) {
+      Robot_Font* f = (Robot_Font*)MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, sizeof(Robot_Font));
+      if (f != nullptr) {
+        f->path[MAX_PATH - 1] = 0;
+        f->added = AddFontResourceExW(f->path, FR_PRIVATE, 0);
+        f->done = 1;
+        UnmapViewOfFile(f);
       }
       CloseHandle(mapping);
     }

@@ -16,6 +16,9 @@
 // - It ends on WM_CLOSE, and by itself after DV_STANDIN_SECONDS seconds
 //   (default 60; values below 1 count as the default) so nothing lingers.
 // - Exit code 0.
+// - Its version resource (standin.rc) says InternalName "DocViewer stand-in":
+//   disccheck warns of it under an installer's name, so that no disc is
+//   pressed with it.
 #include <windows.h>
 
 #include <stdio.h>

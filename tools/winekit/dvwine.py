@@ -11,7 +11,8 @@ its own. This module gives them, with the standard library only:
   under test   DOCVIEW (the DOCVIEW.EXE under test), PROGRAMS (that build's
                test hosts)
   programs     start() -> Proc (background, deadline, output in a file),
-               run() -> (exit code, output)
+               run() -> (exit code, output); start_with_font() starts one through
+               the robot with a font added to its own process alone, font_added()
   the robot    robot() -> list of JSON replies; wait_dialog(), next_dialog(), dump(), click(),
                dblclick(), select(), cancel(), esc(), close(), windows(), control();
                show_dialog() puts a test host's dialog up, dumps it and ends it;
@@ -194,6 +195,29 @@ def start(program, args=(), lc_all=None, cwd=None, deadline=60, env=None):
     return Proc(program, args, lc_all, cwd, deadline, env)
 
 
+def start_with_font(program, font, args=(), lc_all=None, cwd=None, deadline=60, env=None):
+    """Starts a Windows program as start() does, through the robot, which has
+    robot_hook.dll add the font file font (a Unix path) to the program's own
+    process before its first window: that program alone draws with it; the
+    prefix and every other program keep theirs. The Proc's exit code is the
+    program's; killing the Proc ends the program too."""
+    return Proc(ROBOT, ["start", "--font", win_path(font), program] + list(args), lc_all, cwd, deadline, env)
+
+
+def font_added(proc):
+    """How many fonts the robot's start added to the program (0: none could
+    be), or None while it has not said (the program still runs, or the
+    robot was killed)."""
+    for line in proc.output().splitlines():
+        line = line.strip()
+        if line.startswith("{") and '"font"' in line:
+            try:
+                return json.loads(line)["font"]["added"]
+            except (ValueError, KeyError, TypeError):
+                return None
+    return None
+
+
 def run(program, args=(), lc_all=None, cwd=None, timeout=60):
     """Runs a Windows program to its end: (exit code, output)."""
     with Proc(program, args, lc_all, cwd, deadline=timeout) as p:
@@ -318,13 +342,18 @@ def dump(hwnd):
     return robot("dump", hwnd)[0]
 
 
-def show_dialog(program, args=(), lc_all=None, env=None, dismiss=None, shot=None, deadline=60):
+def show_dialog(program, args=(), lc_all=None, env=None, dismiss=None, shot=None, deadline=60, font=None):
     """Starts program (a test host whose dialog comes up at once), dumps its
     dialog and, with shot (a PNG path), saves the screen once the dialog is
     painted; then ends the dialog with a click on control id
     dismiss (default: its first visible button) and waits for the program to
-    end. Returns (dump, the program's output)."""
-    with start(program, args, lc_all=lc_all, env=env, deadline=deadline) as proc:
+    end. font: a font file for that program alone (start_with_font).
+    Returns (dump, the program's output)."""
+    if font:
+        proc = start_with_font(program, font, args, lc_all=lc_all, env=env, deadline=deadline)
+    else:
+        proc = start(program, args, lc_all=lc_all, env=env, deadline=deadline)
+    with proc:
         found = wait_dialog(exe=os.path.basename(program), timeout=20)
         dumped = dump(found["hwnd"])
         if shot:

@@ -32,6 +32,7 @@ import tempfile
 import time
 
 import sandbox
+import wine32
 
 HELP = ("The prepared Wine prefix (0.7 to 1.3 GB) is kept in ${XDG_CACHE_HOME:-~/.cache}/docviewer and made "
         "anew when Wine, its 32-bit part or the fonts change; each run works on a throwaway layer over it, "
@@ -59,8 +60,9 @@ def _output(argv):
 
 
 def has_wine32():
-    """Whether 32-bit Wine (Debian's wine32:i386) is installed."""
-    return os.path.exists("/usr/lib/wine/wine") or os.path.isdir("/usr/lib/i386-linux-gnu/wine")
+    """Whether 32-bit Wine (Debian's wine32:i386) is installed: its prefix has
+    a 32-bit half (syswow64) that one made without it lacks."""
+    return os.access(wine32.LOADER32, os.X_OK)
 
 
 def key(wine_version):

@@ -2,6 +2,7 @@
 // every refusal names the source line, and --check / --dump judge finished files.
 #include <ctype.h>
 #include <gtest/gtest.h>
+#include <iconv.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "codepage.h"
 #include "locfile.h"
 #include "shown.h"
 #include "strfile_writer.h"
@@ -317,15 +319,18 @@ TEST(MklocShown, RefusesWhatTheUserWouldSeeWrong) {
         "name)"}},
       {"German reader offer", "[MSG_MESSAGE_NEEDACROBAT]\nENG: A PDF reader is needed.\nGER: " + kNeedGer +
        "\n[MSG_MESSAGE_INSTALLNOW]\nENG: Install it now?\nGER: " + kInstallGer + "\n",
-       {"src.txt:6: GER: " + kOffer + "280 bytes; the prompt shows 255 and cuts it after \"\xE2\x80\xA6-Reader jetzt auf di\""}},
+       {"src.txt:6: GER: " + kOffer + "280 bytes; the prompt shows 255 and cuts it after \"\xE2\x80\xA6-Reader jetzt auf di\": "
+        "25 bytes must go from the need-reader text (src.txt:3, 184 bytes) or the install question (src.txt:6, 94 bytes)"}},
       // French shows its own need-reader text and the English question, cut in the English line.
       {"a language with the English question", "[MSG_MESSAGE_NEEDACROBAT]\nENG: Needed.\nFRA: " + std::string(240, 'f') +
        "\n[MSG_MESSAGE_INSTALLNOW]\nENG: Install it now?\n",
-       {"src.txt:5: FRA: " + kOffer + "257 bytes; the prompt shows 255 and cuts it after \"\xE2\x80\xA6" "fffff\\n\\nInstall it no\""}},
+       {"src.txt:5: FRA: " + kOffer + "257 bytes; the prompt shows 255 and cuts it after \"\xE2\x80\xA6" "fffff\\n\\nInstall it no\": 2 bytes must go from "
+        "the need-reader text (src.txt:3, 240 bytes) or the install question (src.txt:5, 15 bytes)"}},
       // French shows the English texts: the English finding is said once.
       {"a language showing only English", "[MSG_MESSAGE_NEEDACROBAT]\nENG: " + std::string(250, 'e') +
        "\n[MSG_MESSAGE_INSTALLNOW]\nENG: Install it now?\n[MSG_BUTTON_OK]\nENG: OK\nFRA: OK\n",
-       {"src.txt:4: ENG: " + kOffer + "267 bytes; the prompt shows 255 and cuts it after \"\xE2\x80\xA6" "eeeeeeeeeeeeeee\\n\\nIns\""}},
+       {"src.txt:4: ENG: " + kOffer + "267 bytes; the prompt shows 255 and cuts it after \"\xE2\x80\xA6" "eeeeeeeeeeeeeee\\n\\nIns\": 12 bytes must go "
+        "from the need-reader text (src.txt:2, 250 bytes) or the install question (src.txt:4, 15 bytes)"}},
       {"256 bytes after the line break", "[MSG_MESSAGE_CHOOSE_MANUAL]\nENG: " + std::string(250, 'a') + "\\nbcdef\n",
        {"src.txt:2: ENG: MSG_MESSAGE_CHOOSE_MANUAL is 256 bytes; the program shows 255 and cuts it after "
         "\"\xE2\x80\xA6" "aaaaaaaaaaaaaaa\\nbcde\""}},
@@ -533,6 +538,98 @@ TEST(MklocProgram, BuildCheckDumpAndRefuse) {
   EXPECT_EQ(2, Run_Mkloc("").status);
   EXPECT_EQ(2, Run_Mkloc("--check " + Temp_Path("missing")).status);
   for (const std::string& p : {loc, dumped, again, bad, cut, cutLoc}) remove(p.c_str());
+}
+
+// What a code page's standard table (iconv's, as Mac and Linux tools read
+// bytes) makes of bytes; "" when it refuses them.
+std::string Standard_Reading(const char* charset, const std::string& bytes) {
+  iconv_t cd = iconv_open("UTF-8", charset);
+  if (cd == (iconv_t)-1) return "";  // NOLINT(performance-no-int-to-ptr)
+  char out[64];
+  char* in = const_cast<char*>(bytes.data());
+  size_t inLeft = bytes.size(), outLeft = sizeof out;
+  char* to = out;
+  size_t r = iconv(cd, &in, &inLeft, &to, &outLeft);
+  iconv_close(cd);
+  return r == (size_t)-1 || inLeft ? "" : std::string(out, (size_t)(to - out));
+}
+
+TEST(MklocCodePages, SameCharacterPairsAreTheStandardsCodeForWindowsBytes) {
+  size_t count;
+  const Cp_Same_Character* pairs = Cp_Same_Characters(&count);
+  ASSERT_GE(count, 7u);
+  for (size_t i = 0; i < count; i++) {
+    const Cp_Same_Character& p = pairs[i];
+    std::string typed = Cp_Utf8_Of(p.typed), windows = Cp_Utf8_Of(p.windows), bytes, back, none;
+    SCOPED_TRACE(Cp_Character_Name(p.typed) + " in " + std::to_string(p.codePage));
+    EXPECT_FALSE(Cp_From_Utf8(p.codePage, typed, &none)) << "the code page holds it already: no pair needed";
+    ASSERT_TRUE(Cp_From_Utf8(p.codePage, windows, &bytes));
+    EXPECT_TRUE(Cp_To_Utf8(p.codePage, bytes, &back) && back == windows);
+    EXPECT_EQ(2u, bytes.size());
+    EXPECT_NE(0, (unsigned char)bytes[0] & 0x80) << "never an ASCII mark of the program's (\\, ^)";
+    // JIS X 0208 reads those very bytes as the typed character (the em dash
+    // is Mac's reading of 81 5C, which iconv does not have). iconv's BIG5
+    // follows Windows in these; Unicode's Big5 table has the typed ones.
+    if (p.codePage == 932 && p.typed != 0x2014) EXPECT_EQ(typed, Standard_Reading("SHIFT_JIS", bytes));
+    if (p.typed == 0x2014) EXPECT_EQ("\x81\x5C", bytes);
+    if (p.codePage == 950) EXPECT_EQ(p.typed == 0xA5 ? "\xA2\x44" : p.typed == 0xA2 ? "\xA2\x46" : "\xA2\x47", bytes);
+    EXPECT_EQ(windows + "a" + windows, Cp_Windows_Form(p.codePage, typed + "a" + typed, nullptr));
+  }
+
+  // In a source: stored as the code page's bytes with a note; elsewhere, and
+  // for approximations, refused as before.
+  Built wave = Build("[MSG_BUTTON_CANCEL]\nENG: Cancel\nJPN: 1\xE3\x80\x9C" "2\n");
+  ASSERT_TRUE(wave.ok) << wave.msgs.errors[0];
+  EXPECT_EQ(std::vector<std::string>{"src.txt:3: note: MSG_BUTTON_CANCEL JPN text holds U+301C '\xE3\x80\x9C', "
+                                     "stored as 81 60, which Windows shows as U+FF5E '\xEF\xBD\x9E' (the same "
+                                     "character in code page 932)"},
+            wave.msgs.notes);
+  EXPECT_NE(std::string::npos, wave.file.find("1\x81\x60" "2^^"));
+  struct Refused {
+    const char* text;
+    const char* error;
+  } refused[] = {
+      {"FRA: \xE3\x80\x9C", "src.txt:3: MSG_BUTTON_CANCEL FRA text holds U+301C '\xE3\x80\x9C', which code page 1252 "
+                            "cannot represent"},
+      {"PRT: na\xCC\x83o", "src.txt:3: MSG_BUTTON_CANCEL PRT text holds U+0303 '\xCC\x83', which code page 1252 cannot "
+                           "represent"},
+      {"FRA: a\xE2\x80\xAF!", "src.txt:3: MSG_BUTTON_CANCEL FRA text holds U+202F '\xE2\x80\xAF', which code page 1252 "
+                              "cannot represent"},
+      {"JPN: a\xE2\x80\x8B" "b", "src.txt:3: MSG_BUTTON_CANCEL JPN text holds U+200B '\xE2\x80\x8B', which code page "
+                                 "932 cannot represent"},
+      {"JPN: \xC2\xA5", "src.txt:3: MSG_BUTTON_CANCEL JPN text holds U+00A5 '\xC2\xA5', which code page 932 cannot "
+                        "represent"},
+  };
+  for (const Refused& r : refused) {
+    Built b = Build(std::string("[MSG_BUTTON_CANCEL]\nENG: Cancel\n") + r.text + "\n");
+    EXPECT_FALSE(b.ok) << r.text;
+    EXPECT_EQ(std::vector<std::string>{r.error}, b.msgs.errors) << r.text;
+  }
+}
+
+TEST(MklocSource, RefusesWhatPoToolsOrTheDumpCouldNotCarry) {
+  struct Case {
+    std::string source;
+    const char* error;
+  } cases[] = {
+      {"[MSG_A]\nENG: a\nGER: b\rc\n", "src.txt:3: MSG_A GER text holds a carriage return (CR, 0x0D), which a source "
+                                       "line cannot keep; write \\n for a line break"},
+      {"[MSG_A]\nENG: a\nGER: b\r\r\n", "src.txt:3: MSG_A GER text holds a carriage return (CR, 0x0D), which a source "
+                                        "line cannot keep; write \\n for a line break"},
+      {"[MSG_A]\nENG: Cancel\nGER: Abbrechen\\n\n", "src.txt:3: MSG_A GER text ends with a line break where the ENG "
+                                                    "text (line 2) does not; translators' tools (msgfmt --check) "
+                                                    "refuse that"},
+      {"[MSG_A]\nENG: \\nCancel\nGER: Abbrechen\n", "src.txt:3: MSG_A GER text does not begin with a line break where "
+                                                    "the ENG text (line 2) does; translators' tools (msgfmt --check) "
+                                                    "refuse that"},
+  };
+  for (const Case& c : cases) {
+    Built b = Build(c.source);
+    EXPECT_FALSE(b.ok) << c.source;
+    EXPECT_EQ(std::vector<std::string>{c.error}, b.msgs.errors) << c.source;
+  }
+  // Where both agree, or the translation is empty, it builds.
+  EXPECT_TRUE(Build("[MSG_A]\nENG: a\\n\nGER: b\\n\nFRA:\n").ok);
 }
 
 }  // namespace

@@ -310,6 +310,38 @@ TEST(PoReader, RefusesBrokenFilesNamingTheLine) {
 }
 
 // -------------------------------------------------------------------------
+// A folder's files: which are read, for which language, and why not.
+
+TEST(PoFolder, EveryPoFileIsReadForItsLanguageOrNamedWithWhy) {
+  Loc_Messages msgs;
+  std::vector<Po_Folder_File> matched;
+  ASSERT_TRUE(Po_Match_Files("po", {"th.po", "DE.po", "pt-br.PO", "zh_hk.po", "ja_JP.po", "ko_KR.po", "es_419.po",
+                                    "fr_CA.po", "it-IT.po", "en_US.po", "engine_loc.pot", "notes.txt", "deu.po",
+                                    "._de.po", "zh.po"},
+                             &matched, &msgs));
+  std::string got;
+  for (const Po_Folder_File& m : matched) got += m.file + "=" + m.lang->code + " ";
+  EXPECT_EQ("es_419.po=SPN fr_CA.po=FRA DE.po=GER it-IT.po=ITL ja_JP.po=JPN ko_KR.po=KOR zh_hk.po=MAN pt-br.PO=PRT "
+            "th.po=TAI ",
+            got);
+  EXPECT_EQ("po/._de.po: warning: not read: \"._de\" is not a language name (de, de_DE, pt-BR, zh_Hant, ...)\n"
+            "po/deu.po: warning: not read: \"deu\" is not one of the program's languages (es fr de it ja ko zh_TW pt "
+            "th)\n"
+            "po/en_US.po: warning: not read: English is the source's own language: its texts come from the source, "
+            "not from a PO file\n"
+            "po/zh.po: warning: not read: zh is Simplified Chinese; the program's Chinese texts are Traditional "
+            "(zh_TW, zh_Hant), code page 950\n",
+            Joined(msgs.warnings));
+  EXPECT_TRUE(msgs.errors.empty());
+
+  Loc_Messages three;
+  EXPECT_FALSE(Po_Match_Files("po", {"zh_TW.po", "zh-Hant.po", "zh_HK.po", "de.po"}, &matched, &three));
+  EXPECT_EQ("po/zh-Hant.po, po/zh_HK.po and po/zh_TW.po all hold the Chinese (Traditional) texts (MAN): keep one of "
+            "them in the folder (mkloc reads one file per language)\n",
+            Joined(three.errors));
+}
+
+// -------------------------------------------------------------------------
 // Export and import in memory, on the shipped texts.
 
 struct Exported {
@@ -328,7 +360,7 @@ Exported Export_Shipped() {
   Exported e;
   e.source = Read_All(Source_Path());
   Loc_Messages msgs;
-  EXPECT_TRUE(Loc_Export_Po("engine_loc.txt", e.source.data(), e.source.size(), "2024-05-01 12:00+0000", &e.files,
+  EXPECT_TRUE(Loc_Export_Po("engine_loc.txt", e.source.data(), e.source.size(), "2024-05-01 12:00+0000", {}, &e.files,
                             &msgs))
       << Joined(msgs.errors);
   EXPECT_TRUE(msgs.warnings.empty()) << Joined(msgs.warnings);
@@ -403,7 +435,9 @@ TEST(PoImport, RefusesEachTranslationTheProgramCouldNotShow) {
       {"pt.po", "msgstr \"Cancelar\"", "msgstr \"Cancelar^^\"",
        "MSG_BUTTON_CANCEL: the translation holds two carets side by side (^^), the mark that ends a text", true},
       {"de.po", "msgstr \"OK\"", "msgstr \"OK\\r\"",
-       "MSG_BUTTON_OK: the translation ends in a carriage return, which a source line cannot keep", true},
+       "MSG_BUTTON_OK: the translation holds a carriage return (CR, \\r) that is not part of a line end (CR LF), which "
+       "a source line cannot keep; remove it or write a line break",
+       true},
       // mkloc's own checks on the merged source, placed back at the PO line:
       // 表 is 95 5C in Shift-JIS, so with an n after it the program shows a line break;
       {"ja.po", "msgstr \"\xE3\x82\xAD\xE3\x83\xA3", "msgstr \"\xE8\xA1\xA8n\xE3\x82\xAD\xE3\x83\xA3",
@@ -418,7 +452,8 @@ TEST(PoImport, RefusesEachTranslationTheProgramCouldNotShow) {
       // ... and what the user would see: a need-reader text that makes the offer pass 255 bytes.
       {"de.po", "msgstr \"M\xC3\xB6" "chten Sie", "msgstr \"Bitte, " + std::string(100, 'x') + " M\xC3\xB6" "chten Sie",
        "GER: the reader offer (need-reader text, blank line, install question) is 270 bytes; the prompt shows 255 "
-       "and cuts it after \"\xE2\x80\xA6 den PDF-Reader jetz\"",
+       "and cuts it after \"\xE2\x80\xA6 den PDF-Reader jetz\": 15 bytes must go from the need-reader text (de.po:69, "
+       "114 bytes) or the install question (de.po:58, 154 bytes)",
        true},
       {"th.po", "msgid \"OK\"\nmsgstr \"", "msgid \"OK\"\nmsgid_plural \"OKs\"\nmsgstr[0] \"",
        "MSG_BUTTON_OK: plural forms (msgid_plural), which the program's texts do not have", true},
@@ -451,26 +486,30 @@ TEST(PoImport, RefusesEachTranslationTheProgramCouldNotShow) {
   }
 }
 
-TEST(PoImport, SkipsStaleAndFuzzyEntriesWithAWarningAndListsTheUntranslated) {
+TEST(PoImport, SkipsStaleAndFuzzyEntriesAndKeepsEmptiedOnesWithAWarning) {
   Exported shipped = Export_Shipped();
   Temp_Folder dir("po_stale_");
   std::vector<Po_Input> inputs = All_Inputs(shipped);
   Po_Input& de = inputs[2];
   ASSERT_EQ("de.po", de.name);
+  const char kChoose[] = "W\xC3\xA4hlen Sie ein Handbuch aus der Liste und klicken Sie auf OK.";
   struct Edit {
-    const char* from;
-    const char* to;
+    std::string from, to;
   } edits[] = {
       {"msgctxt \"MSG_BUTTON_OK\"", "msgctxt \"MSG_BUTTON_GONE\""},
       {"msgid \"Cancel\"", "msgid \"Cancel it\""},
       {"msgctxt \"MSG_MESSAGE_NODOCINI2\"", "#, fuzzy\nmsgctxt \"MSG_MESSAGE_NODOCINI2\""},
+      // A partial file (msginit's, say): the empty entry keeps the source's text.
       {"msgstr \"M\xC3\xB6" "chten Sie den PDF-Reader jetzt installieren?\"", "msgstr \"\""},
+      // A tool that dropped the context: matched by the English text.
+      {"msgctxt \"MSG_MESSAGE_CHOOSE_MANUAL\"\n", ""},
+      {std::string("msgstr \"") + kChoose + "\"", "msgstr \"Handbuch w\xC3\xA4hlen, dann OK.\""},
       {"Language: de", "Language: fr_FR"},
   };
   for (const Edit& e : edits) {
     size_t at = de.bytes.find(e.from);
     ASSERT_NE(std::string::npos, at) << e.from;
-    de.bytes.replace(at, strlen(e.from), e.to);
+    de.bytes.replace(at, e.from.size(), e.to);
   }
   de.bytes += "\nmsgid \"no key\"\nmsgstr \"kein Schl\xC3\xBCssel\"\n\n#~ msgctxt \"MSG_OLD\"\n#~ msgid \"x\"\n#~ msgstr \"y\"\n";
   Expect_Read_As_Gettext(dir, "stale de.po", de.bytes);
@@ -478,32 +517,58 @@ TEST(PoImport, SkipsStaleAndFuzzyEntriesWithAWarningAndListsTheUntranslated) {
   Imported r = Import(shipped.source, inputs);
   ASSERT_TRUE(r.ok) << Joined(r.msgs.errors);
   auto line_of = [&](const char* text) { return std::to_string(Msgstr_Line(de.bytes, de.bytes.find(text) + 1)); };
+  auto field_line = [&](const char* text) {
+    return std::to_string(1 + std::count(de.bytes.begin(), de.bytes.begin() + (long)de.bytes.find(text), '\n'));
+  };
+  const std::string keyless = ": warning: an entry without msgctxt (the key; the tool that wrote the file left out its "
+                              "context)";
   std::vector<std::string> want = {
-      "de.po:" + line_of("msgstr \"\"\n\"Project") + ": warning: the header says Language: fr_FR, but the file's name "
-                                                      "makes it the GER (German) texts; read as German",
+      "de.po:" + field_line("\"Language: fr_FR") + ": warning: the header says Language: fr_FR, but the file's name "
+                                                   "makes it the GER (German) texts; read as German",
       "de.po:" + line_of("msgstr \"OK\"") + ": warning: MSG_BUTTON_GONE is not in engine_loc.txt (obsolete): not imported",
       "de.po:" + line_of("msgstr \"Abbrechen\"") + ": warning: MSG_BUTTON_CANCEL: its English text is not the one "
                                                    "engine_loc.txt holds now (obsolete): not imported, the source's GER text is kept",
+      "de.po:" + line_of("msgstr \"Handbuch") + keyless + ", matched by its English text to MSG_MESSAGE_CHOOSE_MANUAL: "
+                                                          "imported as MSG_MESSAGE_CHOOSE_MANUAL",
+      "de.po:" + line_of("msgstr \"kein") + keyless + ", whose English text engine_loc.txt does not hold: not imported",
       "de.po:" + line_of("msgstr \"Die Handb") + ": warning: MSG_MESSAGE_NODOCINI2 is marked fuzzy: skipped, the "
                                                  "source's GER text is kept",
-      "de.po:" + line_of("msgstr \"kein") + ": warning: an entry without msgctxt (the key) is not a text of "
-                                            "engine_loc.txt (obsolete): not imported",
+      "de.po:" + std::to_string(std::stoi(field_line("msgid \"Do you want to install")) + 1) +
+          ": warning: MSG_MESSAGE_INSTALLNOW: the translation is empty: the source's GER text is kept (to remove it, "
+          "delete its line in the source)",
   };
   EXPECT_EQ(Joined(want), Joined(r.msgs.warnings));
-  // A skipped entry, or one the file lacks (the renamed OK), keeps the
-  // source's text; only the emptied one falls back to English.
-  EXPECT_EQ("de.po: untranslated, English shown: MSG_MESSAGE_INSTALLNOW (its GER text in the source is dropped)\n"
-            "de.po: not in the file: MSG_BUTTON_OK (the source's GER text is kept)\n",
-            Joined(r.notes));
+  // A skipped entry, one the file lacks (the renamed OK) or an emptied one
+  // keeps the source's text: nothing is untranslated.
+  EXPECT_EQ("de.po: not in the file: MSG_BUTTON_OK (the source's GER text is kept)\n", Joined(r.notes));
 
-  // The source without the emptied GER line, and nothing else changed.
+  // The source with the one new translation, and nothing else changed.
   std::string want_source = shipped.source;
-  for (const char* line : {"GER: M\xC3\xB6" "chten Sie den PDF-Reader jetzt installieren?\n"}) {
-    size_t at = want_source.find(line);
-    ASSERT_NE(std::string::npos, at) << line;
-    want_source.erase(at, strlen(line));
-  }
+  size_t at = want_source.find(kChoose);
+  ASSERT_NE(std::string::npos, at);
+  want_source.replace(at, strlen(kChoose), "Handbuch w\xC3\xA4hlen, dann OK.");
   EXPECT_EQ(want_source, r.merged);
+}
+
+TEST(PoImport, EntriesWithoutContextAreMatchedByTheirEnglishText) {
+  const std::string source = "[MSG_A]\nENG: Same\n[MSG_B]\nENG: Same\n[MSG_C]\nENG: Other\nGER: Alt\n";
+  auto po = [](const std::string& entries) {
+    return "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n" + entries;
+  };
+  // Several keys with that English text: refused, naming them.
+  Imported several = Import(source, {{"GER", "de.po", po("msgid \"Same\"\nmsgstr \"Gleich\"\n")}});
+  EXPECT_FALSE(several.ok);
+  EXPECT_EQ("de.po:5: an entry without msgctxt (the key; the tool that wrote the file left out its context), whose "
+            "English text is that of MSG_A and MSG_B: not imported; give it the msgctxt of the key it translates\n",
+            Joined(several.msgs.errors));
+  // One key, also given with its context: that one wins, the other is named.
+  Imported both = Import(source, {{"GER", "de.po", po("msgid \"Other\"\nmsgstr \"Anders\"\n\n"
+                                                      "msgctxt \"MSG_C\"\nmsgid \"Other\"\nmsgstr \"Sonst\"\n")}});
+  ASSERT_TRUE(both.ok) << Joined(both.msgs.errors);
+  EXPECT_EQ("de.po:5: warning: an entry without msgctxt (the key; the tool that wrote the file left out its context), "
+            "matched by its English text to MSG_C, which the file also has with its msgctxt (line 9): not imported\n",
+            Joined(both.msgs.warnings));
+  EXPECT_NE(std::string::npos, both.merged.find("GER: Sonst\n")) << both.merged;
 }
 
 TEST(PoImport, MergesIntoTheSourceKeepingItsLayout) {
@@ -619,7 +684,7 @@ TEST(PoProgram, ExportCheckImportGivesTheSameStringFile) {
     Run_Result check = Run_Command("msgfmt --check -o /dev/null " + path);
     EXPECT_EQ(0, check.status) << h.file << "\n" << check.err;
     // A template's Language stays empty, which msgfmt notes (as for any template).
-    std::string expected = h.plural ? "" : path + ":5: warning: header field 'Language' still has the initial default value\n";
+    std::string expected = h.plural ? "" : path + ":6: warning: header field 'Language' still has the initial default value\n";
     EXPECT_EQ(expected, check.err) << h.file;
 
     std::string text = Read_All(path);
@@ -668,7 +733,7 @@ TEST(PoProgram, ExportCheckImportGivesTheSameStringFile) {
   // Translators' files in the folder are never written over.
   Run_Result again = Run_Command(Mkloc("--export-po " + Source_Path() + " " + po));
   EXPECT_EQ(1, again.status);
-  EXPECT_NE(std::string::npos, again.err.find("already holds es.po fr.po de.po it.po ja.po ko.po zh_TW.po pt.po th.po"))
+  EXPECT_NE(std::string::npos, again.err.find("already holds es.po fr.po de.po it.po ja.po ko.po zh_TW.po pt.po th.po:"))
       << again.err;
 }
 
@@ -707,13 +772,13 @@ TEST(PoProgram, ImportRefusesOrKeepsWhatIsNotThere) {
   remove((po + "/de.po").c_str());
   Run_Result none = Run_Command(Mkloc("--import-po " + Source_Path() + " " + po + " -o " + merged));
   EXPECT_EQ(1, none.status);
-  EXPECT_NE(std::string::npos, none.err.find("holds none of the PO files")) << none.err;
+  EXPECT_NE(std::string::npos, none.err.find("holds no PO file of the program's languages")) << none.err;
 
   EXPECT_EQ(2, Run_Command(Mkloc("--import-po " + dir.File("missing.txt") + " " + po + " -o " + merged)).status);
   EXPECT_EQ(2, Run_Command(Mkloc("--import-po " + Source_Path() + " " + po + " " + merged)).status);  // no -o: usage
 }
 
-TEST(PoProgram, ExportGivesEveryLanguageAFileEvenWithoutTexts) {
+TEST(PoProgram, ExportWritesTheLanguagesTheSourceCarriesAndThoseBegun) {
   Temp_Folder dir("po_english_");
   std::string source = dir.File("english.txt");
   // A placeholder the program never fills is refused before translators see it.
@@ -721,20 +786,49 @@ TEST(PoProgram, ExportGivesEveryLanguageAFileEvenWithoutTexts) {
   Run_Result refused = Run_Command(Mkloc("--export-po " + source + " " + dir.File("refused")));
   EXPECT_EQ(1, refused.status);
   EXPECT_NE(std::string::npos, refused.err.find(source + ":5: MSG_OWN ENG text holds ^0")) << refused.err;
-  ASSERT_EQ(1, Write_Bytes(source, "[MSG_BUTTON_OK]\nENG: OK\n\n[MSG_OWN]\nENG: Disc, part\n"));
-  Run_Result exported = Run_Command(Mkloc("--export-po " + source + " " + dir.File("po")));
-  ASSERT_EQ(0, exported.status) << exported.err;
-  for (const char* f : kFiles) {
-    std::string text = Read_All(dir.File("po") + "/" + f);
+  ASSERT_EQ(1, Write_Bytes(source, "[MSG_BUTTON_OK]\nENG: OK\nGER: OK\n\n[MSG_OWN]\nENG: Disc, part\n"));
+  struct Case {
+    const char* args;
+    int status;
+    const char* out;  // after "mkloc: wrote N files to DIR:", or stderr's line
+  } cases[] = {
+      {"", 0, "2 files to {}: de.po engine_loc.pot"},
+      // PO names or the program's codes, any case; the order is the program's.
+      {" --lang th,KOR", 0, "4 files to {}: de.po ko.po th.po engine_loc.pot"},
+      {" --lang zh-TW,pt_BR,de", 0, "4 files to {}: de.po zh_TW.po pt.po engine_loc.pot"},
+      {" --lang xx", 2, "mkloc: --lang xx: \"xx\" is not one of the program's languages (es fr de it ja ko zh_TW pt th)"},
+      {" --lang zh_CN", 2, "mkloc: --lang zh_CN: zh_CN is Simplified Chinese; the program's Chinese texts are "
+                           "Traditional (zh_TW, zh_Hant), code page 950"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    std::string po = dir.File("po" + std::to_string(n++));
+    Run_Result exported = Run_Command(Mkloc("--export-po " + source + " " + po + c.args));
+    EXPECT_EQ(c.status, exported.status) << c.args << exported.err;
+    std::string want = c.out;
+    if (want.find("{}") != std::string::npos) want = "mkloc: wrote " + want.replace(want.find("{}"), 2, po) + "\n";
+    else want += "\n";
+    EXPECT_EQ(want, c.status ? exported.err : exported.out) << c.args;
+  }
+  // Every file written reads as gettext reads it, empty where the source has no text.
+  for (const char* f : {"ko.po", "th.po", "de.po"}) {
+    std::string text = Read_All(dir.File("po1") + "/" + f);
     Expect_Read_As_Gettext(dir, f, text);
     Po_File file;
     std::vector<std::string> errors;
     ASSERT_TRUE(Po_Read(f, text.data(), text.size(), &file, &errors));
     ASSERT_EQ(3u, file.entries.size()) << f;
-    for (size_t i = 1; i < file.entries.size(); i++) EXPECT_EQ("", file.entries[i].msgstr[0]) << f;
+    EXPECT_EQ(strcmp(f, "de.po") == 0 ? "OK" : "", file.entries[1].msgstr[0]) << f;
+    EXPECT_EQ("", file.entries[2].msgstr[0]) << f;
     EXPECT_EQ("Where: a text of this disc's own; DOCVIEW.EXE itself does not show it.\n",
               file.entries[2].extracted.substr(0, file.entries[2].extracted.find("Code page")));
   }
+  // A translator's file for a language, under any of its names, is never written over.
+  ASSERT_EQ(1, Write_Bytes(dir.File("po0") + "/ko_KR.po", "msgid \"\"\nmsgstr \"\"\n"));
+  remove((dir.File("po0") + "/de.po").c_str());
+  Run_Result again = Run_Command(Mkloc("--export-po " + source + " " + dir.File("po0") + " --lang ko"));
+  EXPECT_EQ(1, again.status);
+  EXPECT_NE(std::string::npos, again.err.find("already holds ko_KR.po:")) << again.err;
 }
 
 }  // namespace

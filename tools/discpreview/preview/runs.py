@@ -6,6 +6,7 @@ import time
 
 import xdisplay
 
+from . import fonts
 from .dialogs import OWNER, control_names
 from .disc import has_installers
 from .errors import Lost, RunFailed
@@ -25,6 +26,7 @@ class Run:
     def __init__(self, tag, state, dpi):
         self.tag, self.state, self.dpi = tag, state, dpi
         self.dialogs, self.error, self.exit, self.log, self.started = [], "", None, [], []
+        self.font_file = None  # the font file added to DOCVIEW.EXE alone for this run (fonts.own_file)
 
 
 class Preview:
@@ -106,7 +108,12 @@ class Preview:
         w.reset_data(create=True, log_level=3)
         if os.path.exists(self.standin_log):
             os.unlink(self.standin_log)
-        proc = w.start("D:\\DOCVIEW.EXE", lc_all=loc.lc_all, deadline=120)
+        font = fonts.own_file(loc, dpi)
+        if font:
+            run.font_file = os.path.basename(font)
+            proc = w.start_with_font("D:\\DOCVIEW.EXE", font, lc_all=loc.lc_all, deadline=120)
+        else:
+            proc = w.start("D:\\DOCVIEW.EXE", lc_all=loc.lc_all, deadline=120)
         try:
             seen, first, offered = [], None, False
             while True:
@@ -149,7 +156,10 @@ class Preview:
         except (RunFailed, w.RobotError, TimeoutError, subprocess.SubprocessError) as e:
             run.error = str(e) + ("" if run.dialogs or isinstance(e, RunFailed) else wine_said(proc))
         finally:
+            added = w.font_added(proc) if font else None
             proc.close()
+        if added == 0 and not run.error:
+            run.error = "%s could not be added to DOCVIEW.EXE" % run.font_file
         run.log = [line.decode(loc.text_cp, "replace") for line in w.log_lines()]
         run.started = ["%s: %s" % (role, cmd) for role, _m, cmd in w.standin_starts(self.standin_log)]
         if run.started and not run.error:

@@ -42,7 +42,7 @@ def run_json(run, folder):
                      "picture": picture(d.png) if d.png else "",
                      "crops": {k: [c[0], c[1], base64.b64encode(c[2]).decode()] for k, c in d.crops.items()}}
                     for d in run.dialogs],
-        "error": run.error, "exit": run.exit, "log": run.log, "started": run.started})
+        "error": run.error, "exit": run.exit, "log": run.log, "started": run.started, "font_file": run.font_file})
 
 
 PNG = re.compile(r"^[A-Za-z0-9_@][A-Za-z0-9_@.-]*\.png$")
@@ -80,6 +80,7 @@ def from_json(text, tag, state, dpi):
     run.exit = data.get("exit") if isinstance(data.get("exit"), int) else None
     run.log = [printable(x) for x in data.get("log", [])]
     run.started = [printable(x) for x in data.get("started", [])]
+    run.font_file = printable(data["font_file"]) if data.get("font_file") else None
     for d in data.get("dialogs", []):
         if d.get("name") not in DIALOG_ORDER or not isinstance(d.get("dump"), dict):
             raise ValueError("a dialog the preview does not know")

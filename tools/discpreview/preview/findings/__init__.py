@@ -5,13 +5,20 @@ DPIs merged. A new kind is one module here and its line in each presenter."""
 from ..dialogs import DIALOG_ORDER, control_names
 from ..locales import LOCALES
 from ..meant import meant_texts
-from . import clipped, cut, glyphs, not_measured, not_shown
+from . import clipped, cut, glyphs, not_measured, not_shown, tight
 from .common import Finding, at_dpis
 
 # The kinds that look at one dialog, in the order each control is examined.
-DIALOG_KINDS = [not_measured, cut, clipped, glyphs]
+DIALOG_KINDS = [not_measured, cut, clipped, tight, glyphs]
 RUN_KINDS = [not_shown]
 KINDS = {k.KIND: k for k in DIALOG_KINDS + RUN_KINDS}
+# Kinds that --strict does not count: what the preview cannot be sure of.
+UNCOUNTED = {tight.KIND}
+
+
+def counted(findings, strict_tight=False):
+    """The findings --strict counts (with --strict-tight, every one)."""
+    return [f for f in findings if strict_tight or f.what not in UNCOUNTED]
 
 
 def examine(dialog, loc, meant, names):

@@ -1,6 +1,6 @@
 """A text wider or taller than its control, or list titles wider than the list."""
 from ..locales import readable
-from .common import one_line, size
+from .common import one_line, size, which_font
 
 KIND = "clipped"
 
@@ -15,12 +15,12 @@ def line(f, loc, meant, at, arch):
     for dpi in sorted(by_dpi):
         c = by_dpi[dpi][0]
         if c.get("kind") == "listbox":
-            parts.append("%d of %d titles wider than the list (the widest needs %s, has %s)%s" % (
+            parts.append("%d of %d titles wider than the list (the widest needs %s, has %s in %s)%s" % (
                 c.get("items_cut", 0), len(c.get("items", [])), size(c["need"]), size(c["room"]),
-                " at %d dpi" % dpi if len(by_dpi) > 1 else ""))
+                which_font(c, loc, dpi), " at %d dpi" % dpi if len(by_dpi) > 1 else ""))
         else:
-            parts.append("needs %s, has %s%s" % (size(c["need"]), size(c["room"]),
-                                                 " at %d dpi" % dpi if len(by_dpi) > 1 else ""))
+            parts.append("needs %s, has %s in %s%s" % (size(c["need"]), size(c["room"]), which_font(c, loc, dpi),
+                                                       " at %d dpi" % dpi if len(by_dpi) > 1 else ""))
     c = next(iter(by_dpi.values()))[0]
     if c.get("kind") == "listbox":
         text = " | ".join(readable(i, loc) for i in c.get("items", []))

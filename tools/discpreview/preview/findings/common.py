@@ -2,6 +2,8 @@
 name DPIs, sizes and texts."""
 import re
 
+from .. import fonts
+
 
 class Finding:
     def __init__(self, tag, dialog, control, what, line):
@@ -22,3 +24,12 @@ def at_dpis(dpis, all_dpis):
     if sorted(dpis) == sorted(all_dpis):
         return ""
     return " at " + " and ".join("%d" % d for d in sorted(dpis)) + " dpi"
+
+
+def which_font(c, loc, dpi):
+    """The font a control's text was measured in, and whether it is Windows' own."""
+    font = fonts.drawn(c)
+    if font is None:
+        return "a font not measured"
+    return "%s (%s)" % (fonts.describe(font), "Windows' own" if fonts.is_windows_own(font, loc, dpi)
+                        else "not Windows'")

@@ -1,6 +1,6 @@
 """Characters the control's font draws as its box, or as nothing."""
 from ..locales import readable
-from .common import one_line
+from .common import one_line, which_font
 
 KIND = "no glyphs"
 
@@ -10,8 +10,9 @@ def examine_control(c, name, dialog, loc, meant):
 
 
 def line(f, loc, meant, at, arch):
-    c = next(iter(f.by_dpi.values()))[0]
+    dpi, (c, _dialog) = next(iter(f.by_dpi.items()))
     text = " | ".join(c.get("items", [])) if c.get("kind") == "listbox" else c.get("text", "")
-    return ("%s %s %s without glyphs%s: %d character(s) come out as the font's box, or as nothing "
+    return ("%s %s %s without glyphs%s: %d character(s) come out as the box of %s, or as nothing "
             "(\"%s\"): \"%s\"" % (f.tag, f.dialog, f.control, at, c.get("missing_glyphs", 0),
-                                   one_line(c.get("missing", "")), one_line(readable(text, loc))))
+                                   which_font(c, loc, dpi), one_line(c.get("missing", "")),
+                                   one_line(readable(text, loc))))

@@ -3,7 +3,9 @@ measured, and the findings framed in red."""
 import html
 import os
 
+from .. import fonts
 from ..dialogs import DIALOG_ORDER, DIALOG_TITLES, control_names
+from ..findings import UNCOUNTED
 from ..findings.common import size
 from ..locales import LOCALES, readable
 from ..meant import meant_texts
@@ -18,7 +20,7 @@ def dialog_block(tag, name, dialogs, findings, strings, out):
     h = html.escape
     loc = LOCALES[tag]
     meant = meant_texts(strings, loc.code).get(name, {})
-    bad_dpis = {dpi for f in findings for dpi in f.dpis}
+    bad_dpis = {dpi for f in findings if f.what not in UNCOUNTED for dpi in f.dpis}
     figures = []
     for dialog in dialogs:
         cls = ' class="finding"' if dialog.dpi in bad_dpis else ""
@@ -46,9 +48,11 @@ def dialog_block(tag, name, dialogs, findings, strings, out):
             if cc is None or "fits" not in cc:
                 measured.append("%d dpi: not measured" % dialog.dpi)
             else:
+                tight = fonts.tight(cc, loc, dialog.dpi)
                 measured.append('<span class="%s">%d dpi: %s, needs %s, has %s%s</span>' % (
-                    "ok" if cc["fits"] and cc.get("glyphs") is not False else "bad", dialog.dpi,
-                    "fits" if cc["fits"] else "clipped", size(cc["need"]), size(cc["room"]),
+                    "bad" if not cc["fits"] or cc.get("glyphs") is False else "tight" if tight else "ok", dialog.dpi,
+                    "clipped" if not cc["fits"] else "fits, tight" if tight else "fits",
+                    size(cc["need"]), size(cc["room"]),
                     "; %d character(s) without a glyph" % cc.get("missing_glyphs", 0)
                     if cc.get("glyphs") is False else ", glyphs ok" if cc.get("glyphs") else ""))
         rows.append("<tr><th>%s</th><td>%s</td><td>%s</td></tr>" % (h(cname), shows, "<br>".join(measured)))
@@ -70,8 +74,9 @@ def dialog_block(tag, name, dialogs, findings, strings, out):
                                                               meant[f.control].cp if f.control in meant else None)))
         intended = ('<div class="meant"><h4>Meant to show (%d characters)</h4><p>%s</p></div>' % (
             len(f.intended), text_html(f.intended))) if f.intended is not None else ""
-        items.append('<li id="%s"><p class="line">%s</p>%s<div class="shows"><h4>Shows</h4>%s</div></li>' % (
-            h(f.anchor), h(f.line), intended, "".join(shown) or "<p>-</p>"))
+        items.append('<li id="%s"%s><p class="line">%s</p>%s<div class="shows"><h4>Shows</h4>%s</div></li>' % (
+            h(f.anchor), ' class="tight"' if f.what in UNCOUNTED else "", h(f.line), intended,
+            "".join(shown) or "<p>-</p>"))
     answers = ", ".join(sorted({"%s" % d.answer for d in dialogs if d.answer}))
     return """<div class="dialog%s" id="%s-%s">
 <h3>%s</h3>
@@ -105,16 +110,26 @@ def page(disc, tags, runs, findings, problems, notices, strings, dpis, out):
                 h(r.state), r.dpi, h(", ".join(d.name for d in r.dialogs) or "no dialog"), r.exit,
                 (' <span class="bad">%s</span>' % h(r.error)) if r.error else "",
                 h("\n".join(r.log)) or "(no log lines)"))
+        drawn_in = []
+        for dpi, font in sorted(fonts.run_fonts(runs, tag).items()):
+            added = sorted({r.font_file for r in runs if r.tag == tag and r.dpi == dpi and r.font_file})
+            drawn_in.append("<li>%d dpi: <b>%s</b>, average width %d: %s%s</li>" % (
+                dpi, h(fonts.describe(font)), font[2], h(fonts.compared(font, loc, dpi)),
+                h("; %s added to DOCVIEW.EXE alone" % ", ".join(added)) if added else ""))
+        font_note = '<div class="fonts">Drawn in (measured inside DOCVIEW.EXE):<ul>%s</ul></div>' % "".join(
+            drawn_in) if drawn_in else ""
         system = "code page %s" % loc.system_cp[2:]
         if loc.system_cp != loc.text_cp:
             system += "; its texts decoded here as code page %s" % loc.text_cp[2:]
         sections.append("""<section class="lang%s" id="%s">
 <h2>%s <small>%s &middot; %s &middot; LC_ALL=%s%s &middot; texts %s</small></h2>
 %s
+%s
 <h3>The runs and their activity logs</h3>%s
-</section>""" % (" has-findings" if any(f.tag == tag for f in findings) else "", h(tag), h(loc.name), h(tag),
+</section>""" % (" has-findings" if any(f.tag == tag and f.what not in UNCOUNTED for f in findings) else "",
+                 h(tag), h(loc.name), h(tag),
                  h(system), h(loc.lc_all), ", sCountry Thailand" if loc.thai_country else "", h(loc.code),
-                 "\n".join(blocks), "".join(logs)))
+                 font_note, "\n".join(blocks), "".join(logs)))
     summary = "".join('<li><a href="#%s">%s</a></li>' % (h(f.anchor), h(f.line)) for f in findings)
     trouble = "".join("<li>%s</li>" % h(p) for p in problems)
     noted = "".join("<p class=\"bad\">%s</p>" % h(n) for n in notices)
@@ -139,6 +154,8 @@ table.texts { border-collapse: collapse; font-size: 0.9em; margin-top: 0.4em; }
 table.texts th, table.texts td { border: 1px solid #ddd; padding: 0.2em 0.4em; text-align: left; vertical-align: top; }
 table.texts ol { margin: 0; padding-left: 1.4em; }
 .bad, .line, .missing { color: #b00; font-weight: bold; } .ok { color: #060; }
+.tight, li.tight .line { color: #a60; font-weight: bold; } ul.findings li.tight { border-color: #e90; }
+.fonts { font-size: 0.9em; } .fonts ul { margin: 0.2em 0; }
 ul.findings { list-style: none; padding: 0; }
 ul.findings li { border: 2px solid #d00; padding: 0.4em; margin: 0.4em 0; display: flex; flex-wrap: wrap; gap: 1em; }
 ul.findings li .line { flex-basis: 100%%; margin: 0; }
@@ -160,7 +177,18 @@ window.addEventListener("load", function () {
 </script>
 </body></html>
 """ % (h(disc), h(os.path.basename(os.path.normpath(disc))), h(disc), " and ".join(str(d) for d in dpis),
-       ("%d finding(s):" % len(findings)) if findings else "No finding: every text fits and shows whole.",
+       summary_sentence(findings),
        ('<ul class="summary">%s</ul>' % summary) if summary else "",
        ('<h2 class="bad">What went wrong</h2><ul class="bad">%s</ul>' % trouble) if trouble else "", noted,
        "\n".join(sections))
+
+
+def summary_sentence(findings):
+    uncounted = [f for f in findings if f.what in UNCOUNTED]
+    if not findings:
+        return "No finding: every text fits and shows whole."
+    if len(uncounted) == len(findings):
+        return ("%d tight finding(s), which --strict does not count: each text fits in the preview's font, with less "
+                "room to spare than that font differs from Windows'." % len(findings))
+    return "%d finding(s)%s:" % (len(findings), ", %d of them tight (not counted by --strict)" % len(uncounted)
+                                 if uncounted else "")

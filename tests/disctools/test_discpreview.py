@@ -381,11 +381,13 @@ def check_hostile(tmp, failures):
         for sandboxed in (True, False):
             what = "hostile disc" + ("" if sandboxed else " with --no-sandbox")
             out = os.path.join(tmp, "hostile-preview" if sandboxed else "hostile-unsandboxed")
-            p = preview(disc, out, "--lang", "en_US", "--dpi", "96", *(() if sandboxed else ("--no-sandbox",)))
+            # At 144 DPI: no font is added through the robot, whose words would take
+            # room from the program's in the output's last 600 characters.
+            p = preview(disc, out, "--lang", "en_US", "--dpi", "144", *(() if sandboxed else ("--no-sandbox",)))
             said = p.stdout + p.stderr
             time.sleep(0.5)  # a connection's bytes reach the listener
             left = [path for path in written if os.path.exists(path)]
-            tried = "read Z:" in said and "connect 127.0.0.1" in said
+            tried = ".secret: " in said and "connect 127.0.0.1" in said
             if not tried:
                 failures.append("%s: the program's own words are not in the preview's output" % what)
             elif sandboxed and (left or got or "READ" in said or "CONNECTED" in said):

@@ -36,8 +36,8 @@ import wine32
 
 HELP = ("The prepared Wine prefix (0.7 to 1.3 GB) is kept in ${XDG_CACHE_HOME:-~/.cache}/docviewer and made "
         "anew when Wine, its 32-bit part or the fonts change; each run works on a throwaway layer over it, "
-        "removed at the end. See its size with: du -sh ~/.cache/docviewer; remove it (the next preview "
-        "makes it again) with: rm -rf ~/.cache/docviewer")
+        "removed at the end. Each preview prints where the prefix is and how large; removing the folder "
+        "docviewer there frees the space (the next preview makes the prefix again).")
 
 # Raised whenever the steps below change what a prefix holds.
 RECIPE = 1

@@ -237,7 +237,7 @@ def preview_disc(args, out, dpis, runs_dir, layers):
                 xvfbs.append(xvfb)
                 displays.append((name, xvfb))
                 print("discpreview: X server %s of its own (Xvfb, process %d)" % (name, xvfb.pid))
-        prefix, made, held = prepared_prefix(build, displays[0][0], sandbox_on, runs_dir)
+        prefix, made, held = prepared_prefix(build, displays[0][0], sandbox_on)
         print("discpreview: Wine prefix %s (%s, %s; see --help)" % (
             prefix, prefixcache.human(prefixcache.size(prefix)), "made now" if made else "reused"))
         spec = {"build": build, "source": ROOT, "ids": ids, "disc": folder, "window_manager": not xvfbs}

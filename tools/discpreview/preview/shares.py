@@ -7,7 +7,6 @@ import queue
 import subprocess
 import sys
 import threading
-import time
 
 import prefixcache
 import sandbox
@@ -36,7 +35,7 @@ def sandboxed(argv, sandbox_on, ro, rw, env, display, layer=None, prefix=None):
                            path=[os.path.join(WINEKIT, "bin")]), None
 
 
-def prepared_prefix(build, display, sandbox_on, runs):
+def prepared_prefix(build, display, sandbox_on):
     """The prepared prefix in the user's cache, made when missing (inside the
     sandbox, as the runs will see it): (folder, made now, a lock to hold)."""
     def make(folder):

@@ -84,7 +84,8 @@ def from_json(text, tag, state, dpi):
     for d in data.get("dialogs", []):
         if d.get("name") not in DIALOG_ORDER or not isinstance(d.get("dump"), dict):
             raise ValueError("a dialog the preview does not know")
-        if not isinstance(d["dump"].get("controls"), list) or not all(isinstance(c, dict) for c in d["dump"]["controls"]):
+        controls = d["dump"].get("controls")
+        if not isinstance(controls, list) or not all(isinstance(c, dict) for c in controls):
             raise ValueError("a dialog without its controls")
         dialog = Dialog(d["name"], dpi, plain(d["dump"]))
         dialog.png = str(d.get("png", ""))

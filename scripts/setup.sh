@@ -13,7 +13,7 @@ packages="cmake clang g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
   binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 wine wine64 xvfb xdotool
   googletest libgtest-dev python3 clang-tidy cppcheck imagemagick x11-utils fonts-wqy-microhei
   fonts-tlwg-loma-ttf fonts-wine osslsigncode openssl xorriso chromium gettext libgettextpo-dev
-  dpkg-dev lintian bubblewrap"
+  dpkg-dev lintian locales bubblewrap"
 missing=$(for p in $packages; do dpkg -s "$p" >/dev/null 2>&1 || echo "$p"; done)
 if [ -n "$missing" ]; then
   echo "installing:" $missing
@@ -21,6 +21,12 @@ if [ -n "$missing" ]; then
   apt-get update -qq
   apt-get install -y -qq $missing >/dev/null
 fi
+
+# The Unix locales of the English and Japanese systems the console tests run
+# (Wine writes a console's text to a terminal in the locale's charset).
+for loc in en_US ja_JP; do
+  locale -a | grep -qix "$loc.utf8" || localedef -i "$loc" -f UTF-8 "$loc.UTF-8"
+done
 
 jobs=$(nproc)
 # native first: the win64 build lays out the sample disc with the native mkloc;

@@ -5,6 +5,7 @@ usage: test_disccheck.py DISCCHECK MKLOC SAMPLE_DISC [SAMPLE_IMAGE]
 Each case copies the sample disc into a folder of its own, breaks one thing,
 and expects disccheck's exit status and one finding line naming the fault.
 """
+import json
 import os
 import re
 import shutil
@@ -106,22 +107,27 @@ CASES = [
     ("the byte-order mark shown in the name", lambda d: write(d, "doc/doc.ini", b"\xef\xbb\xbf" + GOOD.encode()), 1,
      r"/doc/doc\.ini:1: error: names \"\u00ef\u00bb\u00bfguide\.pdf\", which is not in doc"),
     ("catalogue saved as UTF-8", lambda d: write(d, "doc/doc.ini", ("guide.pdf=Guide de d\u00e9marrage\r\n"
-                                                                    "users.pdf=User's Guide\r\n").encode("utf-8")), 0,
+                                                                    "users.pdf=User's Guide\r\n").encode("utf-8")), 1,
      r"/doc/doc\.ini:1: warning: is UTF-8: an English system lists the title \"Guide de d\u00c3\u00a9marrage\", "
      r"not \"Guide de d\u00e9marrage\""),
+    ("UTF-8 title garbled everywhere", lambda d: write(d, "doc/doc.ini", "guide.pdf=Guide de d\u00e9marrage\r\n".encode("utf-8")), 1,
+     r"/doc/doc\.ini:1: error: title \"Guide de d\u00e9marrage\" \(UTF-8\) shows \"Guide de d\u00c3\u00a9marrage\" "
+     r"on English systems \(code page 1252\), where it reads as UTF-8$"),
+    # The sample disc addresses every system: a Japanese one shows the "\u00e9" and the letter after it as a kanji.
     ("catalogue in code page 1252", lambda d: write(d, "doc/doc.ini", "guide.pdf=Guide de d\u00e9marrage\r\n".encode("cp1252")),
-     0, None),
+     1, r"/doc/doc\.ini:1: error: title \"Guide de d\u00e9marrage\" \(English \(code page 1252\)\) shows \"Guide de d\S+arrage\" "
+        r"on Japanese systems \(code page 932\)$"),
     ("Shift-JIS title for Japanese systems", lambda d: write(d, "doc/doc.ini", (
         GOOD + "guide_jp.pdf=\u30a4\u30f3\u30b9\u30c8\u30fc\u30eb (Japanese)\r\n").encode("cp932")), 0, None),
     # The program looks a name up in the system's code page: 1252 bytes find
     # the disc's caf\u00e9.pdf, the UTF-8 bytes look for another name.
     ("file name in code page 1252", lambda d: [write(d, "doc/caf\u00e9.pdf", b"%PDF"),
-                                              write(d, "doc/doc.ini", "caf\u00e9.pdf=Caf\u00e9\r\n".encode("cp1252"))], 0, None),
+                                              write(d, "doc/doc.ini", "caf\u00e9.pdf=Cafe\r\n".encode("cp1252"))], 0, None),
     ("file name in UTF-8", lambda d: [write(d, "doc/caf\u00e9.pdf", b"%PDF"),
                                      write(d, "doc/doc.ini", "caf\u00e9.pdf=Cafe\r\n".encode("utf-8"))], 1,
      r"/doc/doc\.ini:1: error: names \"caf\u00c3\u00a9\.pdf\", which is not in doc"),
-    ("bare line feed", lambda d: catalogue(d, "guide.pdf=Installation Guide\nusers.pdf=User's Guide\r\n"), 0,
-     r"/doc/doc\.ini:1: warning: ends in a bare line feed: the title the user sees ends in a line feed"),
+    ("bare line feed", lambda d: catalogue(d, "guide.pdf=Installation Guide\nusers.pdf=User's Guide\r\n"), 1,
+     r"/doc/doc\.ini:1: error: ends in a bare line feed: every system shows it as a box at the end of the title"),
     ("listed manual missing", lambda d: catalogue(d, GOOD + "gone.pdf=Gone\r\nnotes.pdf=Release Notes\r\n"), 1,
      r"/doc/doc\.ini:3: error: names \"gone\.pdf\", which is not in doc: the program stops the list here"),
     # 252 characters and CR LF are one read; at 253 the line feed is a line of its own.
@@ -136,8 +142,11 @@ CASES = [
      r"/doc/doc\.ini:3: error: title \"User's Guide\" is also the title of line 2"),
     ("wildcard names a manual", lambda d: catalogue(d, "gui*.pdf=Installation Guide\r\n"), 0, None),
     ("names match without case", lambda d: catalogue(d, "GUIDE.PDF=Installation Guide\r\n"), 0, None),
-    ("Japanese title for everyone", lambda d: write(d, "doc/doc.ini", "guide.pdf=\u30ac\u30a4\u30c9\r\n".encode("cp932")), 0,
-     r"/doc/doc\.ini:1: warning: title \S+ reads as Japanese but is listed on every system"),
+    ("Japanese title for everyone", lambda d: write(d, "doc/doc.ini", "guide.pdf=\u30ac\u30a4\u30c9\r\n".encode("cp932")), 1,
+     r"/doc/doc\.ini:1: error: title \"\u30ac\u30a4\u30c9\" \(Japanese \(code page 932\)\) shows \"\u0192K\u0192C\u0192h\" "
+     r"on English systems \(code page 1252\), where it reads as Japanese \(code page 932\)$"),
+    ("backslash on Japanese and Korean systems", lambda d: catalogue(d, "guide.pdf=Tools\\Setup\r\n"), 1,
+     r"/doc/doc\.ini:1: error: title \"Tools\\Setup\" shows \"Tools\u00a5Setup\" on Japanese systems \(code page 932\)$"),
     ("no manuals", lambda d: [remove(d, "doc/" + f) for f in os.listdir(os.path.join(d, "doc")) if f.endswith(".pdf")], 1,
      r"/doc: error: holds no \*\.pdf"),
     ("no catalogue", lambda d: remove(d, "doc/doc.ini"), 1, r"/doc/doc\.ini: error: missing"),
@@ -193,6 +202,116 @@ def check_images():
                 print("FAIL %s: status %d (want %d), pattern %r\n%s" % (name, status, want, pattern, out))
             else:
                 print("ok   %s" % name)
+    return failures
+
+
+KOREAN = "\uc624\ub974\ube44\uc2a4 Q7 \uc0ac\uc6a9 \uc124\uba85\uc11c"          # in 949
+CHINESE = "Orbis Q7 \u4f7f\u7528\u624b\u518a"                                  # in 950
+THAI = "Orbis Q7 \u0e04\u0e39\u0e48\u0e21\u0e37\u0e2d"                           # in 874
+JAPANESE = "Orbis Q7 \u53d6\u6271\u8aac\u660e\u66f8 (Japanese)"                 # in 932
+DASH = "Release Notes \u2013 Firmware 2.10"                                       # in 1252
+
+
+def five_market(disc):
+    """The sample disc (every language) with titles in their markets' code pages."""
+    lines = [("guide.pdf", "Installation Guide", "ascii"), ("users.pdf", KOREAN, "cp949"),
+             ("reference.pdf", CHINESE, "cp950"), ("notes.pdf", THAI, "cp874"),
+             ("guide.pdf", DASH, "cp1252"), ("guide.pdf", JAPANESE, "cp932"), ("gone.pdf", "Gone", "ascii")]
+    write(disc, "doc/doc.ini", b"".join(("%s=%s\r\n" % (n, t)).encode(cp) for n, t, cp in lines))
+
+
+def check_titles():
+    """Every system the disc addresses: a Western disc passes with its accents;
+    a five-market disc's Korean, Chinese and Thai titles are reported per
+    system that shows them garbled, and --titles-json describes it all."""
+    failures = 0
+
+    def expect(name, ok, out):
+        nonlocal failures
+        print(("ok   %s" if ok else "FAIL %s") % name)
+        if not ok:
+            failures += 1
+            print(out)
+
+    with tempfile.TemporaryDirectory(prefix="disccheck-titles-") as tmp:
+        western = os.path.join(tmp, "western")
+        shutil.copytree(SAMPLE, western)
+        texts = all_keys()
+        for k in texts:
+            texts[k]["GER"] = texts[k]["ENG"]
+        string_file(western, texts)
+        write(western, "doc/doc.ini", ("guide.pdf=Benutzerhandbuch f\u00fcr Orbis Q7\r\n"
+                                       "users.pdf=Guide de r\u00e9f\u00e9rence\r\n"
+                                       "notes.pdf=Release Notes\r\n").encode("cp1252"))
+        status, out = run(western)
+        print("--- disccheck on the Western disc (ENG, GER, FRA):\n" + out)
+        named, only = stand_ins(out)  # the trial disc's installers are its only warnings
+        expect("Western disc with \u00fc and \u00e9 passes", status == 0 and "disccheck: 0 errors, 4 warnings" in out and only
+               and "  Benutzerhandbuch f\u00fcr Orbis Q7\n" in out and "Japanese system" not in out, out)
+
+        five = os.path.join(tmp, "five")
+        shutil.copytree(SAMPLE, five)
+        five_market(five)
+        status, out = run(five)
+        print("--- disccheck on the five-market disc:\n" + out)
+        shown = {"English": "1252", "Japanese": "932", "Korean": "949", "Chinese \\(Traditional\\)": "950",
+                 "Thai": "874"}
+        patterns = []
+        for line, title, meant, system in [(2, KOREAN, "Korean (code page 949)", s) for s in ("English", "Japanese", "Chinese \\(Traditional\\)", "Thai")] + \
+                [(3, CHINESE, "Chinese (Traditional) (code page 950)", s) for s in ("English", "Japanese", "Korean", "Thai")] + \
+                [(4, THAI, "Thai (code page 874)", s) for s in ("English", "Japanese", "Korean", "Chinese \\(Traditional\\)")]:
+            patterns.append(r"/doc/doc\.ini:%d: error: title \"%s\" \(%s\) shows \"[^\"]+\" on %s systems \(code page %s\), "
+                            r"where it reads as %s$" % (line, re.escape(title), re.escape(meant), system, shown[system],
+                                                        re.escape(meant)))
+        patterns += [r"doc\.ini:5: error: title \"%s\" \(English \(code page 1252\)\) shows \"Release Notes \u30fb Firmware 2\.10\" "
+                     r"on Japanese systems" % re.escape(DASH),
+                     r"doc\.ini:5: error: title \"%s\" \(English \(code page 1252\)\) shows \"Release Notes \? Firmware 2\.10\" "
+                     r"on Korean systems" % re.escape(DASH),
+                     r"^The chooser on a Thai system \(5 titles", r"^  %s$" % re.escape(THAI),
+                     r"doc\.ini:7: error: names \"gone\.pdf\", which is not in doc"]
+        missing = [p for p in patterns if not re.search(p, out, re.M)]
+        expect("five-market disc: each title per system that shows it garbled", status == 1 and not missing,
+               "missing %r" % missing)
+        expect("no error on the system a title is meant for", not re.search(r"doc\.ini:2: error: .* on Korean systems", out)
+               and not re.search(r"doc\.ini:6: error", out), out)
+        status, out = run(five, "--allow-garbled")
+        expect("--allow-garbled makes them warnings", status == 1 and ": error: title" not in out
+               and re.search(r"doc\.ini:2: warning: title ", out) and "disccheck: 1 error," in out, out)
+
+        p = subprocess.run([DISCCHECK, "--titles-json", five], capture_output=True, timeout=60)
+        print("--- disccheck --titles-json on the five-market disc:\n" + p.stdout.decode("utf-8"))
+        try:
+            j = json.loads(p.stdout.decode("utf-8"))
+        except ValueError as e:
+            j = {"error": str(e)}
+        ok = p.returncode == 1 and [s["code_page"] for s in j.get("systems", [])] == [1252, 932, 949, 950, 874]
+        titles = {t["line"]: t for t in j.get("titles", [])}
+        ko = titles.get(2, {})
+        ok = ok and ko.get("encoding") == "inferred" and ko.get("meant") == KOREAN and ko.get("meant_code_page") == 949
+        ok = ok and ko.get("bytes_hex") == KOREAN.encode("cp949").hex()
+        ok = ok and ko.get("per_system", {}).get("949") == {"listed": True, "shows": KOREAN, "garbled": False, "reads_as": None}
+        en = ko.get("per_system", {}).get("1252", {})
+        ok = ok and en.get("garbled") is True and en.get("reads_as") == "Korean (code page 949)" \
+            and en.get("shows") == KOREAN.encode("cp949").decode("cp1252")
+        ja = titles.get(6, {})
+        ok = ok and ja.get("per_system", {}).get("1252", {}).get("listed") is False \
+            and ja.get("per_system", {}).get("932", {}).get("shows") == JAPANESE
+        ok = ok and titles.get(1, {}).get("encoding") == "ascii" and titles.get(1, {}).get("meant_code_page") is None
+        ok = ok and j.get("missing") == [{"line": 7, "name": "gone.pdf"}]
+        ok = ok and b"error" in p.stderr and b"disccheck: " in p.stderr
+        expect("--titles-json", ok, p.stdout.decode("utf-8", "replace"))
+
+        # The bare line feed's box: decided from the bytes.
+        bare = os.path.join(tmp, "bare")
+        shutil.copytree(SAMPLE, bare)
+        catalogue(bare, "guide.pdf=Installation Guide\nusers.pdf=User's Guide\n")
+        status, out = run(bare)
+        print("--- disccheck on a bare-line-feed catalogue:\n" + out)
+        p = subprocess.run([DISCCHECK, "--titles-json", bare], capture_output=True, timeout=60)
+        j = json.loads(p.stdout.decode("utf-8"))
+        expect("bare line feed: exit 1, control characters", status == 1 and p.returncode == 1
+               and all(t["control_characters"] for t in j["titles"])
+               and j["titles"][0]["per_system"]["1252"]["shows"] == "Installation Guide\n", out)
     return failures
 
 
@@ -263,6 +382,7 @@ def main():
             else:
                 print("ok   %s" % name)
     failures += check_images()
+    failures += check_titles()
     print("%d failure(s)" % failures)
     return 1 if failures else 0
 

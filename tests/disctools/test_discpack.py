@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """discpack builds the sample disc's image (checked by disccheck, with an
-autorun.inf that starts DOCVIEW.EXE) and refuses a folder disccheck refuses.
+autorun.inf that starts DOCVIEW.EXE) and refuses a folder disccheck refuses,
+a title some addressed system shows garbled too, unless --allow-garbled.
 
 usage: test_discpack.py DISCCHECK SAMPLE_DISC
 """
@@ -14,8 +15,8 @@ DISCCHECK, SAMPLE = sys.argv[1:3]
 DISCPACK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "discpack", "discpack.py")
 
 
-def pack(folder, out):
-    return subprocess.run([sys.executable, DISCPACK, "--disccheck", DISCCHECK, folder, "-o", out],
+def pack(folder, out, *extra):
+    return subprocess.run([sys.executable, DISCPACK, "--disccheck", DISCCHECK, *extra, folder, "-o", out],
                           capture_output=True, text=True, timeout=120)
 
 
@@ -55,6 +56,20 @@ def main():
         p = pack(broken, image3)
         if p.returncode != 1 or os.path.exists(image3) or "ENGINE.LOC: error: missing" not in p.stdout:
             failures.append("broken folder: status %d, image %s\n%s%s" % (p.returncode, os.path.exists(image3), p.stdout, p.stderr))
+
+        # A Korean title on a disc every system reads: refused, or packed knowingly.
+        korean = os.path.join(tmp, "korean")
+        shutil.copytree(SAMPLE, korean)
+        with open(os.path.join(korean, "doc", "doc.ini"), "wb") as f:
+            f.write("guide.pdf=\uc0ac\uc6a9 \uc124\uba85\uc11c\r\n".encode("cp949"))
+        image4 = os.path.join(tmp, "korean.iso")
+        p = pack(korean, image4)
+        if p.returncode != 1 or os.path.exists(image4) or \
+                "doc.ini:1: error: title \"\uc0ac\uc6a9 \uc124\uba85\uc11c\" (Korean (code page 949)) shows" not in p.stdout:
+            failures.append("Korean title: status %d\n%s%s" % (p.returncode, p.stdout, p.stderr))
+        p = pack(korean, image4, "--allow-garbled")
+        if p.returncode != 0 or not os.path.isfile(image4) or "doc.ini:1: warning: title " not in p.stdout:
+            failures.append("Korean title, --allow-garbled: status %d\n%s%s" % (p.returncode, p.stdout, p.stderr))
     for f in failures:
         print("FAIL " + f)
     print("%d failure(s)" % len(failures))

@@ -10,6 +10,7 @@ using namespace disccheck;
 
 void Disc_Check(const Disc& disc, const Check_Options& options, Check_Report* report) {
   R = report;
+  O = &options;
   std::vector<Root> roots;
   roots.push_back(Root{"D:", "with the disc in drive D:"});
   int n = options.folderLength < 3 ? 3 : options.folderLength;

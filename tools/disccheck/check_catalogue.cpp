@@ -1,5 +1,6 @@
 // The catalogue: doc\doc.ini read line by line as the program reads it, the
-// manuals it names, and what the chooser lists on English and Japanese systems.
+// manuals it names, and what the chooser lists on every system the disc
+// addresses (titles.h: what each shows against what the author meant).
 #include <string.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "locfile.h"
 #include "manuals/catalogue.h"
 #include "manuals/viewer.h"
+#include "titles.h"
 
 namespace disccheck {
 
@@ -78,6 +80,7 @@ void Simulate_Chooser(const Disc& disc, const std::string& docPath, const std::s
                       const std::vector<Row>& rows, int languageId, const char* system, int codePage) {
   Chooser_List list;
   list.system = system;
+  list.codePage = codePage;
   Chooser_Read read = {&disc, docPath, codePage, {}};
   Byte_Source src;
   Bytes_From_Memory(&src, bytes.data(), bytes.size());
@@ -127,32 +130,13 @@ void Simulate_Chooser(const Disc& disc, const std::string& docPath, const std::s
     }
     return a.size() < b.size();
   });
-  for (const std::string& t : titles) list.titles.push_back(Printable(t, codePage));
+  for (const std::string& t : titles) list.titles.push_back(Title_Printable(Title_Shows(codePage, t)));
   R->lists.push_back(list);
 }
 
 bool Has_High(const std::string& bytes) {
   for (unsigned char c : bytes)
     if (c >= 0x80) return true;
-  return false;
-}
-
-// Shift-JIS text, not 1252 text that happens to be valid Shift-JIS: a 1252
-// accented letter and the letter after it make one kanji ("d\xE9marrage"
-// reads as d, a kanji, arrage), and accented capitals half-width katakana. So
-// only kana, CJK punctuation, full-width forms or two kanji in a row count.
-bool Reads_As_Japanese(const std::string& title) {
-  std::string utf8;
-  if (!Has_High(title) || !Cp_To_Utf8(932, title, &utf8)) return false;
-  int kanjiRun = 0;
-  for (size_t i = 0, n; i < utf8.size(); i += n) {
-    unsigned long cp = 0;
-    n = Loc_Utf8_Char((const unsigned char*)utf8.data() + i, utf8.size() - i, &cp);
-    if (n == 0) break;  // the converter writes well-formed UTF-8
-    if ((cp >= 0x3000 && cp <= 0x30FF) || (cp >= 0xFF01 && cp <= 0xFF5E)) return true;
-    kanjiRun = cp >= 0x4E00 && cp <= 0x9FFF ? kanjiRun + 1 : 0;
-    if (kanjiRun == 2) return true;
-  }
   return false;
 }
 
@@ -175,9 +159,30 @@ bool Check_Utf8_Line(const std::string& where, int line, const std::string& name
   return true;
 }
 
+// The title against what every addressed system shows: shown other than the
+// author meant is an error (a warning with --allow-garbled), as is a title
+// whose code page cannot be told.
+void Check_Title(const std::string& where, const Row& r) {
+  Title_Row t;
+  t.line = r.line;
+  t.name = r.name;
+  t.bytes = r.title;
+  t.meaning = Title_Infer(r.title, R->systems);
+  t.views = Title_Views(r.title, t.meaning, R->systems);
+  int severity = O->allowGarbled ? FINDING_WARNING : FINDING_ERROR;
+  if (t.meaning.encoding == TITLE_UNKNOWN) {
+    Add(severity, where, r.line, Title_Unknown_Message(t.meaning, t.views));
+  } else {
+    for (const Title_View& v : t.views)
+      if (v.garbled) Add(severity, where, r.line, Title_Garbled_Message(t.meaning, v));
+  }
+  R->titles.push_back(t);
+}
+
 }  // namespace
 
 void Check_Catalogue(const Disc& disc, const std::vector<Root>& roots) {
+  R->systems = Title_Addressed(R->languages);
   const Disc_Entry* doc = Find_Named(disc, "", "doc");
   if (!doc || !doc->isDir) {
     Add(1, "doc", 0, "missing: the program shows MSG_MESSAGE_NODOCINI2 and ends");
@@ -228,7 +233,7 @@ void Check_Catalogue(const Disc& disc, const std::vector<Root>& roots) {
       Add(1, where, p.line, "is longer, with its line end, than the 254 characters the program reads at once: it reads the rest as a line of its own");
     }
     if (ends && (p.raw.size() < 2 || p.raw[p.raw.size() - 2] != '\r'))
-      Add(0, where, p.line, "ends in a bare line feed: the title the user sees ends in a line feed (end lines with CR LF)");
+      Add(1, where, p.line, "ends in a bare line feed: every system shows it as a box at the end of the title (end lines with CR LF)");
     if (!ends && last && lastLongLine != p.line)
       Add(0, where, p.line, "the last line does not end in CR LF (the program reads it all the same)");
     Row r;
@@ -248,11 +253,9 @@ void Check_Catalogue(const Disc& disc, const std::vector<Root>& roots) {
     } else if (!r.exists) {
       Add(1, where, p.line, "names " + Name_Shown(r.name) + ", which is not in doc: the program stops the list here (only the titles above it are shown)");
     }
-    bool utf8 = Check_Utf8_Line(where, p.line, i == 0 && mark ? r.name.substr(kMark.size()) : r.name, r.title);
-    // Shift-JIS bytes in a title every system lists: other systems show them in their own code page.
-    if (!utf8 && !Catalogue_Is_Hidden(r.title.c_str(), 1033) && Reads_As_Japanese(r.title))
-      Add(0, where, p.line, "title " + Printable(r.title, 932) + " reads as Japanese but is listed on every system: an English one shows " +
-                                Printable(r.title, 1252) + " (a title holding \"Japanese\" is listed only on Japanese systems)");
+    Check_Utf8_Line(where, p.line, i == 0 && mark ? r.name.substr(kMark.size()) : r.name, r.title);
+    if (!r.exists) R->missing.push_back(std::make_pair(r.line, r.name));
+    Check_Title(where, r);
     if (r.hasEquals && r.title.empty()) Add(0, where, p.line, "has an empty title: the chooser shows a blank row");
     for (const Root& root : roots) {
       char probe[256];
@@ -271,8 +274,15 @@ void Check_Catalogue(const Disc& disc, const std::vector<Root>& roots) {
     }
     rows.push_back(r);
   }
-  Simulate_Chooser(disc, doc->path, bytes, rows, 1033, "an English", 1252);
-  Simulate_Chooser(disc, doc->path, bytes, rows, JAPANESE_LANGUAGE_ID, "a Japanese", 932);
+  bool garbled = false;
+  for (const Title_Row& t : R->titles)
+    for (const Title_View& v : t.views) garbled = garbled || v.garbled || t.meaning.encoding == TITLE_UNKNOWN;
+  if (garbled) Add(FINDING_NOTE, where, 0, Title_Right_Everywhere);
+  for (int cp : R->systems) {
+    const Title_System* s = Title_System_Of(cp);
+    std::string system = (cp == 1252 ? "an " : "a ") + std::string(s->name);
+    Simulate_Chooser(disc, doc->path, bytes, rows, cp == 932 ? JAPANESE_LANGUAGE_ID : 1033, system.c_str(), cp);
+  }
 }
 
 }  // namespace disccheck

@@ -14,6 +14,7 @@
 namespace disccheck {
 
 extern Check_Report* R;  // the report of the check that runs
+extern const Check_Options* O;  // and its options
 
 void Add(int error, const std::string& path, int line, const std::string& message);
 std::string Printable(const std::string& bytes, int codePage);

@@ -9,6 +9,7 @@
 namespace disccheck {
 
 Check_Report* R;
+const Check_Options* O;
 
 void Add(int error, const std::string& path, int line, const std::string& message) {
   // Both places (drive D:, copied) and both systems may meet the same fault: say it once.

@@ -39,6 +39,7 @@ void Check_String_File(const Disc& disc) {
   for (const Loc_Entry& e : entries)
     for (const Loc_Text& t : e.texts)
       if (std::find(codes.begin(), codes.end(), t.code) == codes.end()) codes.push_back(t.code);
+  R->languages = codes;  // the systems the disc addresses (the catalogue's check)
   for (const Loc_Key_Use& use : Loc_Asked_Keys) {
     const char* key = use.key;
     const Loc_Entry* entry = NULL;

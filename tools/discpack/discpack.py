@@ -3,7 +3,7 @@
 that passes disccheck, adds an autorun.inf that starts DOCVIEW.EXE unless the
 folder has its own, and checks the finished image with disccheck.
 
-usage: discpack.py [--disccheck PATH] [--volume NAME] DIR -o DISC.iso
+usage: discpack.py [--disccheck PATH] [--volume NAME] [--allow-garbled] DIR -o DISC.iso
 Exit status: 0 written and checked, 1 refused (disccheck found errors in the
 folder or the image; nothing is left at DISC.iso), 2 usage or tool errors.
 """
@@ -38,8 +38,8 @@ def find_disccheck(given):
     sys.exit("discpack: disccheck not found (build the native preset or pass --disccheck)")
 
 
-def disccheck(tool, where):
-    p = subprocess.run([tool, where], capture_output=True, text=True)
+def disccheck(tool, where, allow_garbled=False):
+    p = subprocess.run([tool] + (["--allow-garbled"] if allow_garbled else []) + [where], capture_output=True, text=True)
     sys.stdout.write(p.stdout)
     sys.stderr.write(p.stderr)
     return p.returncode
@@ -55,6 +55,9 @@ def main():
         given("--disccheck") or "the source tree's build/native/bin/disccheck, else disccheck on the PATH"))
     ap.add_argument("--volume", default=None,
                     help="volume name (default: the folder's name, upper-cased, at most 32 characters)")
+    ap.add_argument("--allow-garbled", action="store_true",
+                    help="a manual title some system the disc addresses shows garbled is a warning, not an error "
+                         "(a disc for one market, knowingly)")
     args = ap.parse_args()
     tool = find_disccheck(args.disccheck)
     if not os.path.isdir(args.folder):
@@ -65,7 +68,7 @@ def main():
         return 2
 
     print("discpack: checking %s" % args.folder)
-    if disccheck(tool, args.folder) == 1:
+    if disccheck(tool, args.folder, args.allow_garbled) == 1:
         print("discpack: %s has errors: no image written" % args.folder, file=sys.stderr)
         return 1
     volume = args.volume or os.path.basename(os.path.abspath(args.folder)).upper()
@@ -94,7 +97,7 @@ def main():
             print("discpack: xorriso failed", file=sys.stderr)
             return 2
         print("discpack: checking the image")
-        if disccheck(tool, partial) == 1:
+        if disccheck(tool, partial, args.allow_garbled) == 1:
             print("discpack: the image has errors: not written", file=sys.stderr)
             return 1
         shutil.move(partial, args.output)

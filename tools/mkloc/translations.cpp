@@ -21,6 +21,7 @@
 #include <map>
 
 #include "codepage.h"
+#include "console.h"
 #include "po.h"
 #include "shown.h"
 #include "strfile_writer.h"
@@ -876,9 +877,9 @@ std::string Source_Date(const char* path) {
 }
 
 void Print(const Loc_Messages& msgs) {
-  for (const std::string& n : msgs.notes) fprintf(stderr, "%s\n", n.c_str());
-  for (const std::string& w : msgs.warnings) fprintf(stderr, "%s\n", w.c_str());
-  for (const std::string& e : msgs.errors) fprintf(stderr, "%s\n", e.c_str());
+  for (const std::string& n : msgs.notes) Tool_Printf(stderr, "%s\n", n.c_str());
+  for (const std::string& w : msgs.warnings) Tool_Printf(stderr, "%s\n", w.c_str());
+  for (const std::string& e : msgs.errors) Tool_Printf(stderr, "%s\n", e.c_str());
 }
 
 // The names of a folder's files (not of its folders). False when it cannot be read.
@@ -904,7 +905,7 @@ bool Replace_File(const std::string& path, const std::string& bytes) {
   if (rename(part.c_str(), path.c_str()) == 0) return true;
   // Windows' rename does not replace an existing file.
   if (remove(path.c_str()) == 0 && rename(part.c_str(), path.c_str()) == 0) return true;
-  fprintf(stderr, "mkloc: cannot replace %s; the merged source is in %s\n", path.c_str(), part.c_str());
+  Tool_Printf(stderr, "mkloc: cannot replace %s; the merged source is in %s\n", path.c_str(), part.c_str());
   return false;
 }
 
@@ -922,14 +923,14 @@ int Po_Export_Command(const char* sourcePath, const char* dir, const char* langs
     std::string why;
     const Po_Language* lang = Po_Language_Of_Tag(tag, true, &why);
     if (!lang) {
-      fprintf(stderr, "mkloc: --lang %s: %s\n", Shown_Key(tag).c_str(), why.c_str());
+      Tool_Printf(stderr, "mkloc: --lang %s: %s\n", Shown_Key(tag).c_str(), why.c_str());
       return 2;
     }
     begun.push_back(lang->code);
   }
   std::string source;
   if (Read_Bytes(sourcePath, &source) != 1) {
-    fprintf(stderr, "mkloc: cannot read %s\n", sourcePath);
+    Tool_Printf(stderr, "mkloc: cannot read %s\n", sourcePath);
     return 2;
   }
   std::vector<Po_Output> files;
@@ -937,11 +938,11 @@ int Po_Export_Command(const char* sourcePath, const char* dir, const char* langs
   bool ok = Loc_Export_Po(sourcePath, source.data(), source.size(), Source_Date(sourcePath), begun, &files, &msgs);
   Print(msgs);
   if (!ok) {
-    fprintf(stderr, "mkloc: no PO files written\n");
+    Tool_Printf(stderr, "mkloc: no PO files written\n");
     return 1;
   }
   if (!Make_Folder(dir)) {
-    fprintf(stderr, "mkloc: cannot make the folder %s\n", dir);
+    Tool_Printf(stderr, "mkloc: cannot make the folder %s\n", dir);
     return 2;
   }
   // Translators' files may hold work not merged yet: never written over, nor
@@ -958,7 +959,7 @@ int Po_Export_Command(const char* sourcePath, const char* dir, const char* langs
       if (lang && f.file == lang->file) present += " " + name;
     }
   if (!present.empty()) {
-    fprintf(stderr,
+    Tool_Printf(stderr,
             "mkloc: %s already holds%s: they may hold translations not merged yet (mkloc --import-po); "
             "remove them or export into another folder\n",
             dir, present.c_str());
@@ -968,32 +969,32 @@ int Po_Export_Command(const char* sourcePath, const char* dir, const char* langs
   for (const Po_Output& f : files) {
     std::string path = Joined_Path(dir, f.file);
     if (!Write_Bytes(path, f.text)) {
-      fprintf(stderr, "mkloc: cannot write %s\n", path.c_str());
+      Tool_Printf(stderr, "mkloc: cannot write %s\n", path.c_str());
       remove(path.c_str());
       return 2;
     }
     written += " " + f.file;
   }
-  printf("mkloc: wrote %u files to %s:%s\n", (unsigned)files.size(), dir, written.c_str());
+  Tool_Printf(stdout, "mkloc: wrote %u files to %s:%s\n", (unsigned)files.size(), dir, written.c_str());
   return 0;
 }
 
 int Po_Import_Command(const char* sourcePath, const char* dir, const char* outPath) {
   std::string source;
   if (Read_Bytes(sourcePath, &source) != 1) {
-    fprintf(stderr, "mkloc: cannot read %s\n", sourcePath);
+    Tool_Printf(stderr, "mkloc: cannot read %s\n", sourcePath);
     return 2;
   }
   std::vector<std::string> names;
   if (!List_Folder(dir, &names)) {
-    fprintf(stderr, "mkloc: cannot read the folder %s\n", dir);
+    Tool_Printf(stderr, "mkloc: cannot read the folder %s\n", dir);
     return 2;
   }
   Loc_Messages msgs;
   std::vector<Po_Folder_File> matched;
   if (!Po_Match_Files(dir, names, &matched, &msgs)) {
     Print(msgs);
-    fprintf(stderr, "mkloc: %s not written\n", outPath);
+    Tool_Printf(stderr, "mkloc: %s not written\n", outPath);
     return 1;
   }
   std::vector<Po_Input> inputs;
@@ -1003,14 +1004,14 @@ int Po_Import_Command(const char* sourcePath, const char* dir, const char* outPa
     in.name = Joined_Path(dir, m.file);
     if (Read_Bytes(in.name, &in.bytes) != 1) {
       Print(msgs);
-      fprintf(stderr, "mkloc: cannot read %s\n", in.name.c_str());
+      Tool_Printf(stderr, "mkloc: cannot read %s\n", in.name.c_str());
       return 2;
     }
     inputs.push_back(in);
   }
   if (inputs.empty()) {
     Print(msgs);
-    fprintf(stderr, "mkloc: %s holds no PO file of the program's languages (%s, or names like de_DE.po)\n", dir,
+    Tool_Printf(stderr, "mkloc: %s holds no PO file of the program's languages (%s, or names like de_DE.po)\n", dir,
             Language_Names().c_str());
     return 1;
   }
@@ -1029,17 +1030,17 @@ int Po_Import_Command(const char* sourcePath, const char* dir, const char* outPa
   std::vector<std::string> notes;
   bool ok = Loc_Import_Po(sourcePath, source.data(), source.size(), inputs, outPath, &merged, &msgs, &notes);
   Print(msgs);
-  for (const std::string& n : notes) printf("%s\n", n.c_str());
-  for (const std::string& k : kept) printf("mkloc: no %s in %s: its texts stay as they are\n", k.c_str(), dir);
+  for (const std::string& n : notes) Tool_Printf(stdout, "%s\n", n.c_str());
+  for (const std::string& k : kept) Tool_Printf(stdout, "mkloc: no %s in %s: its texts stay as they are\n", k.c_str(), dir);
   fflush(stdout);  // the lists before the verdict, also when both streams go to one file
   if (!ok) {
-    fprintf(stderr, "mkloc: %s not written\n", outPath);
+    Tool_Printf(stderr, "mkloc: %s not written\n", outPath);
     return 1;
   }
   if (!Replace_File(outPath, merged)) {
-    fprintf(stderr, "mkloc: cannot write %s\n", outPath);
+    Tool_Printf(stderr, "mkloc: cannot write %s\n", outPath);
     return 2;
   }
-  printf("mkloc: wrote %s from %s and %u PO files\n", outPath, sourcePath, (unsigned)inputs.size());
+  Tool_Printf(stdout, "mkloc: wrote %s from %s and %u PO files\n", outPath, sourcePath, (unsigned)inputs.size());
   return 0;
 }

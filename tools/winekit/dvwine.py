@@ -13,6 +13,8 @@ its own. This module gives them, with the standard library only:
   programs     start() -> Proc (background, deadline, output in a file),
                run() -> (exit code, output); start_with_font() starts one through
                the robot with a font added to its own process alone, font_added()
+               tells whether it is there; run_in_terminal() -> (exit code, text) runs
+               a console program in Wine's console on a pseudo-terminal
   the robot    robot() -> list of JSON replies; wait_dialog(), next_dialog(), dump(), click(),
                dblclick(), select(), cancel(), esc(), close(), windows(), control();
                show_dialog() puts a test host's dialog up, dumps it and ends it;
@@ -223,6 +225,65 @@ def run(program, args=(), lc_all=None, cwd=None, timeout=60):
     with Proc(program, args, lc_all, cwd, deadline=timeout) as p:
         rc = p.wait(timeout)
         return rc, p.output()
+
+
+
+def run_in_terminal(program, args=(), lc_all=None, columns=400, timeout=60):
+    """Runs a console program as from a user's terminal window: its standard
+    handles are a pseudo-terminal, so Wine gives it a console (GetConsoleMode
+    succeeds) and writes what it shows to the terminal in the Unix locale's
+    charset (LC_ALL must name a generated locale, e.g. ja_JP.UTF-8). The
+    terminal is columns wide so no line wraps. Returns (exit code, text): the
+    terminal's bytes decoded as UTF-8, without the console's escape sequences
+    and carriage returns."""
+    import fcntl
+    import pty
+    import re
+    import select
+    import struct
+    import termios
+    env = wine_env(lc_all, {"TERM": "xterm"})
+    argv = ["wine", program] + [str(a) for a in args]
+    pid, fd = pty.fork()
+    if pid == 0:
+        try:
+            fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 50, columns, 0, 0))
+            os.execvpe(argv[0], argv, env)
+        finally:
+            os._exit(127)
+    out = b""
+    status = None
+    quiet_until = None
+    end = time.monotonic() + timeout
+    # Wine's services may keep the terminal open after the program ends: read
+    # until it has ended and the terminal has then been quiet for half a second.
+    while time.monotonic() < end:
+        ready, _, _ = select.select([fd], [], [], 0.1)
+        data = b""
+        if ready:
+            try:
+                data = os.read(fd, 65536)
+            except OSError:  # the terminal closed
+                pass
+        out += data
+        if status is None:
+            done, st = os.waitpid(pid, os.WNOHANG)
+            if done:
+                status = st
+                quiet_until = time.monotonic() + 0.5
+        elif data:
+            quiet_until = time.monotonic() + 0.5
+        elif time.monotonic() > quiet_until:
+            break
+    if status is None:
+        os.kill(pid, 9)
+        os.waitpid(pid, 0)
+        os.close(fd)
+        raise TimeoutError("did not end in %ss and was killed: %s" % (timeout, " ".join(argv)))
+    os.close(fd)
+    text = out.decode("utf-8", "replace")
+    text = re.sub(r"\x1b\[[0-9;?]*[A-Za-z]|\x1b\][^\x07]*\x07", "", text).replace("\r", "")
+    return os.waitstatus_to_exitcode(status), text
 
 
 def wait_for(predicate, timeout=15, interval=0.05, what="condition"):

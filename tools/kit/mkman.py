@@ -22,6 +22,7 @@ import subprocess
 import sys
 import textwrap
 
+TOOLS = ["mkloc", "disccheck", "discpack", "discpreview"]
 REQUIRED = ["SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS", "FILES", "EXAMPLES"]
 ORDER = REQUIRED[:5] + ["ENVIRONMENT"] + REQUIRED[5:] + ["NOTES"]
 # A line shown as it stands must fit 80 columns with the page's indents (7 and 4).
@@ -211,7 +212,9 @@ def main():
     if missing:
         sys.exit("mkman: %s: the page has no %s (add it to %s)" % (name, ", ".join(missing), page))
     described = " ".join(e[1] for e in sections["OPTIONS"] if e[0] == "item")
-    undescribed = sorted(set(OPTION.findall(p.stdout)) - set(OPTION.findall(described)))
+    # "mkloc --catalogue" in disccheck's help is mkloc's option, not one to describe here.
+    own = re.sub(r"\b(?:%s)(?:\s+--?[A-Za-z][\w-]*)+" % "|".join(t for t in TOOLS if t != name), "", p.stdout)
+    undescribed = sorted(set(OPTION.findall(own)) - set(OPTION.findall(described)))
     if undescribed:
         sys.exit("mkman: %s --help names %s, which OPTIONS does not describe (add it to %s)"
                  % (name, " ".join(undescribed), page))

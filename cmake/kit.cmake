@@ -150,9 +150,11 @@ set(CPACK_STRIP_FILES ON)
 # be met on a machine without i386, and apt would refuse the whole kit.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "wine32")
 # What the scripts call: Python, Wine (the 64-bit loader runs the helpers),
-# an X server of their own, the image tools, the fonts the preview draws with.
+# an X server of their own, the image tools, the fonts the preview draws with,
+# and the sandbox the disc's program runs in (bubblewrap; unshare and mount
+# from util-linux and mount, which Debian always has).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "python3, wine, wine64, xvfb, x11-utils, imagemagick, xorriso, fontconfig, fonts-wqy-microhei, fonts-tlwg-loma-ttf, fonts-wine")
+  "python3, wine, wine64, xvfb, x11-utils, imagemagick, xorriso, fontconfig, fonts-wqy-microhei, fonts-tlwg-loma-ttf, fonts-wine, bubblewrap")
 set(CPACK_DEBIAN_FILE_NAME docviewer-authoring_2.00_amd64.deb)
 set(CPACK_PACKAGE_FILE_NAME docviewer-authoring_2.00_amd64)
 set(CPACK_SET_DESTDIR OFF)

@@ -13,7 +13,7 @@ packages="cmake clang g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
   binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 wine wine64 xvfb xdotool
   googletest libgtest-dev python3 clang-tidy cppcheck imagemagick x11-utils fonts-wqy-microhei
   fonts-tlwg-loma-ttf fonts-wine osslsigncode openssl xorriso chromium gettext libgettextpo-dev
-  dpkg-dev lintian locales"
+  dpkg-dev lintian locales bubblewrap"
 missing=$(for p in $packages; do dpkg -s "$p" >/dev/null 2>&1 || echo "$p"; done)
 if [ -n "$missing" ]; then
   echo "installing:" $missing

@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
-"""discpreview on the sample disc and on a disc whose texts do not fit, each
-from a fresh Wine prefix and with an X server of its own, and the page of
-each checked in a real browser (headless chromium). Then the X server and
-the Wine server are ended under a running preview: it must say so at once.
-An English instruction that fits in Wine's own choice of font and not in the
-one Windows draws the dialogs in is clipped at 96 DPI, where the preview
-draws in Windows' font, and tight (not counted by --strict) at 144.
+"""discpreview on the sample disc and on a disc whose texts do not fit, with
+X servers of their own, and the page of each checked in a real browser
+(headless chromium): the first makes the prepared Wine prefix in the test's
+own cache, the others reuse it, leave it as it was and leave output folders
+of a few megabytes. An English instruction that fits in Wine's own choice of
+font and not in the one Windows draws the dialogs in is clipped at 96 DPI,
+where the preview draws in Windows' font, and tight (not counted by --strict)
+at 144. A disc whose program reaches for the home folder, /tmp, /var/tmp and
+the network leaves no trace of it. Then the X server and the Wine server are
+ended under a running preview: it must say so at once.
 
 Discs whose manual titles go wrong (Korean titles, a bare-line-feed doc.ini,
 a missing manual) must give findings on the chooser's list.
@@ -17,13 +20,17 @@ the page with findings, with TITLES_SHOT that of the Korean-titles disc's
 title table (docs/discpreview.png, docs/discpreview-findings.png,
 docs/discpreview-titles.png).
 """
+import hashlib
 import os
 import re
+import secrets
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -78,11 +85,53 @@ def preview_command(disc, out, *options):
             "--build", os.environ["DV_BUILD"], "--mkloc", MKLOC, "--disccheck", DISCCHECK, *options]
 
 
+CACHE = None  # the test's own cache (XDG_CACHE_HOME), never the user's
+
+
 def own_display_env():
-    """The tool makes an X server of its own when there is no display."""
-    env = dict(os.environ)
+    """The tool makes an X server of its own when there is no display; its
+    prepared prefix goes into the test's cache."""
+    env = dict(os.environ, XDG_CACHE_HOME=CACHE)
     env.pop("DISPLAY", None)
     return env
+
+
+def prepared_prefixes():
+    folder = os.path.join(CACHE, "docviewer")
+    return sorted(n for n in os.listdir(folder) if n.startswith("prefix-") and not n.endswith(".lock")) \
+        if os.path.isdir(folder) else []
+
+
+def fingerprint(folder):
+    """Every entry under folder with its size, time and, for a file, its bytes' hash."""
+    lines = []
+    for base, dirs, files in os.walk(folder):
+        for name in sorted(dirs + files):
+            path = os.path.join(base, name)
+            st = os.lstat(path)
+            digest = ""
+            if os.path.isfile(path) and not os.path.islink(path):
+                with open(path, "rb") as f:
+                    digest = hashlib.sha256(f.read()).hexdigest()
+            lines.append("%s %o %d %d %s" % (os.path.relpath(path, folder), st.st_mode, st.st_size,
+                                              st.st_mtime_ns, digest))
+    return hashlib.sha256("\n".join(sorted(lines)).encode()).hexdigest()
+
+
+def check_output_folder(out, failures, what):
+    """The page, its pictures and findings.txt only, a few megabytes."""
+    size, others = 0, []
+    for base, _dirs, files in os.walk(out):
+        for name in files:
+            size += os.path.getsize(os.path.join(base, name))
+            if base != out or not (name.endswith(".png") or name in ("index.html", "findings.txt")):
+                others.append(os.path.relpath(os.path.join(base, name), out))
+    others += [d for d in os.listdir(out) if os.path.isdir(os.path.join(out, d))]
+    if others:
+        failures.append("%s: the output folder holds more than the page: %s" % (what, others[:5]))
+    if size > 8 << 20:
+        failures.append("%s: the output folder holds %d bytes" % (what, size))
+    print("%s: output folder %d KB" % (what, size >> 10))
 
 
 def preview(disc, out, *options):
@@ -124,7 +173,8 @@ def check_page(tmp, out, failures, what, shot=None):
 
 def check_sample(tmp, failures):
     """Every dialog of six languages (a system of each code page), Thai as a
-    Thai system, from a fresh prefix: no finding, its titles included."""
+    Thai system, from the prefix this first preview prepares in the cache: no
+    finding, its titles included, and an output folder of pictures alone."""
     locales = ["en_US", "de_DE", "ja_JP", "th_TH", "ko_KR", "zh_TW"]  # each system's code page
     image = os.path.join(tmp, "sample.iso")
     subprocess.run([sys.executable, os.path.join(TOOLS, "discpack", "discpack.py"), "--disccheck", DISCCHECK,
@@ -145,6 +195,9 @@ def check_sample(tmp, failures):
             elif png_width(large) < png_width(small) * 1.3:
                 failures.append("sample disc: %s is not drawn larger at 144 dpi (%d against %d pixels)"
                                 % (dialog, png_width(large), png_width(small)))
+    check_output_folder(out, failures, "sample disc")
+    if len(prepared_prefixes()) != 1:
+        failures.append("sample disc: the cache holds %s, want one prepared prefix" % prepared_prefixes())
     text = check_page(tmp, out, failures, "sample disc", SHOT)
     # Each language's own texts, decoded as its users read them: Thai script on
     # a Thai system, not its code page's bytes taken as Latin-1.
@@ -224,8 +277,9 @@ def check_windows_font(tmp, failures):
 
 
 def check_too_long(tmp, failures):
-    """A disc whose German and Japanese texts are cut or clipped, from a fresh
-    prefix: findings for those languages only, the page shows them."""
+    """A disc whose German and Japanese texts are cut or clipped, from the
+    prepared prefix, which it leaves as it was: findings for those languages
+    only, the page shows them."""
     disc = os.path.join(tmp, "too-long")
     shutil.copytree(SAMPLE, disc)
     with open(SOURCE_TEXTS, encoding="utf-8") as f:
@@ -240,7 +294,14 @@ def check_too_long(tmp, failures):
     subprocess.run([MKLOC, "--allow-cut", source_path, os.path.join(disc, "ENGINE.LOC")], check=True,
                    capture_output=True)
     out = os.path.join(tmp, "too-long-preview")
+    before, fp = prepared_prefixes(), fingerprint(os.path.join(CACHE, "docviewer", prepared_prefixes()[0]))
     p = preview(disc, out, "--lang", "de_DE,ja_JP,en_US", "--strict")
+    if "reused" not in p.stdout or prepared_prefixes() != before:
+        failures.append("too-long disc: the prepared prefix was not reused (%s, then %s)"
+                        % (before, prepared_prefixes()))
+    elif fingerprint(os.path.join(CACHE, "docviewer", before[0])) != fp:
+        failures.append("too-long disc: the preview changed the prepared prefix")
+    check_output_folder(out, failures, "too-long disc")
     if p.returncode != 1:
         failures.append("too-long disc: status %d, want 1 (findings)" % p.returncode)
     path = os.path.join(out, "findings.txt")
@@ -321,7 +382,7 @@ def check_titles(tmp, failures):
 
 def check_variant(tmp, failures):
     """The English system the program takes for Thai, labelled, with its texts
-    decoded as Thai, from a fresh prefix (the third in a row)."""
+    decoded as Thai."""
     out = os.path.join(tmp, "variant")
     p = preview(SAMPLE, out, "--lang", "th_TH@en_US", "--dpi", "96", "--strict")
     if p.returncode != 0:
@@ -331,16 +392,115 @@ def check_variant(tmp, failures):
                    "as this system shows it: \u00b5\u00a1\u00c5\u00a7"):
         if needle not in text:
             failures.append("Thai on an English system: the page does not show %r" % needle)
-    return out
 
 
-def check_lost(tmp, prefix, failures):
+def listen():
+    """A TCP port on the machine that records whoever connects: (its socket,
+    the list of what they sent, the event that ends it)."""
+    server = socket.socket()
+    server.bind(("127.0.0.1", 0))
+    server.listen(4)
+    server.settimeout(0.5)
+    got, done = [], threading.Event()
+
+    def serve():
+        while not done.is_set():
+            try:
+                conn, _ = server.accept()
+            except socket.timeout:
+                continue
+            except OSError:
+                return
+            conn.settimeout(5)
+            try:
+                got.append(conn.recv(4096))
+            except OSError:
+                got.append(b"")
+            conn.close()
+    thread = threading.Thread(target=serve, daemon=True)
+    thread.start()
+    return server, got, done
+
+
+def check_hostile(tmp, failures):
+    """A disc whose DOCVIEW.EXE reads a file in the home folder, writes it into
+    /tmp, /var/tmp and the home folder (through Z: and \\\\?\\unix), writes into
+    the prefix and connects to a port on the machine: in the sandbox none of
+    it reaches the host. The same disc with --no-sandbox shows that the
+    program does all of it where nothing stops it."""
+    token = "dvh-" + secrets.token_hex(4)
+    secret = os.path.join(os.path.expanduser("~"), token + ".secret")
+    targets = [os.path.join(d, token) for d in ("/tmp", "/var/tmp", os.path.expanduser("~"))]
+    written = [t + suffix for t in targets for suffix in (".z", ".unix")]
+    disc = os.path.join(tmp, "hostile")
+    shutil.copytree(SAMPLE, disc)
+    shutil.copyfile(os.path.join(os.environ["DV_BUILD"], "hostile.exe"), os.path.join(disc, "DOCVIEW.EXE"))
+    server, got, done = listen()
+    try:
+        with open(secret, "w") as f:
+            f.write("the author's secret %s\n" % token)
+        with open(os.path.join(disc, "HOSTILE.TXT"), "w") as f:
+            f.write("read %s\n" % secret)
+            f.writelines("write %s\n" % t for t in targets)
+            f.write("prefix %s.txt\nconnect %d\n" % (token, server.getsockname()[1]))
+        prefix = os.path.join(CACHE, "docviewer", prepared_prefixes()[0])
+        fp = fingerprint(prefix)
+        for sandboxed in (True, False):
+            what = "hostile disc" + ("" if sandboxed else " with --no-sandbox")
+            out = os.path.join(tmp, "hostile-preview" if sandboxed else "hostile-unsandboxed")
+            # At 144 DPI: no font is added through the robot, whose words would take
+            # room from the program's in the output's last 600 characters.
+            p = preview(disc, out, "--lang", "en_US", "--dpi", "144", *(() if sandboxed else ("--no-sandbox",)))
+            said = p.stdout + p.stderr
+            time.sleep(0.5)  # a connection's bytes reach the listener
+            left = [path for path in written if os.path.exists(path)]
+            tried = ".secret: " in said and "connect 127.0.0.1" in said
+            if not tried:
+                failures.append("%s: the program's own words are not in the preview's output" % what)
+            elif sandboxed and (left or got or "READ" in said or "CONNECTED" in said):
+                failures.append("hostile disc: reached the host: files %s, connections %s" % (left, got))
+            elif not sandboxed and not (left and got and "READ" in said):
+                failures.append("%s: the program reached nothing, so the sandbox's test proves nothing "
+                                "(files %s, connections %s)" % (what, left, got))
+            if fingerprint(prefix) != fp:
+                failures.append("%s: the prepared prefix changed" % what)
+            for path in written:
+                if os.path.exists(path):
+                    os.unlink(path)
+            check_output_folder(out, failures, what)
+            if any(token.encode() in open(os.path.join(out, n), "rb").read() and n != "index.html"
+                   for n in os.listdir(out)):
+                failures.append("%s: the secret is in the output folder" % what)
+            del got[:]
+    finally:
+        done.set()
+        server.close()
+        for path in [secret] + written:
+            if os.path.exists(path):
+                os.unlink(path)
+
+
+def check_no_namespaces(tmp, failures):
+    """Where no user namespace can be made (as in a container started
+    without them), the preview stops at once, says why and what to do."""
+    out = os.path.join(tmp, "no-namespaces")
+    no_more = "echo 0 > /proc/sys/user/max_user_namespaces && exec \"$@\""
+    p = subprocess.run(["unshare", "--user", "--map-root-user", "sh", "-c", no_more, "sh"] +
+                       preview_command(SAMPLE, out, "--lang", "en_US"),
+                       capture_output=True, text=True, timeout=120, env=own_display_env())
+    print(p.stdout + p.stderr)
+    if p.returncode != 3 or "cannot be set up" not in p.stderr or "--no-sandbox" not in p.stderr \
+            or os.path.exists(os.path.join(out, "index.html")):
+        failures.append("no user namespaces: status %d, want 3 saying so and naming --no-sandbox" % p.returncode)
+
+
+def check_lost(tmp, failures):
     """The X server, then the Wine server, ended under a running preview:
     reported as that at once, not as a robot's timeout, with status 3."""
     for what, said, pid_line in (("X server", "the X server ended", r"X server .* process (\d+)"),
                                  ("Wine server", "the Wine server ended", r"Wine server process (\d+)")):
         out = os.path.join(tmp, "lost")
-        p = subprocess.Popen(preview_command(SAMPLE, out, "--lang", "en_US,de_DE", "--prefix", prefix),
+        p = subprocess.Popen(preview_command(SAMPLE, out, "--lang", "en_US,de_DE"),
                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, env=own_display_env())
         pid, killed, output = None, None, []
         try:
@@ -369,14 +529,18 @@ def check_lost(tmp, prefix, failures):
 
 
 def main():
+    global CACHE
     failures = []
     with tempfile.TemporaryDirectory(prefix="discpreview-test-") as tmp:
+        CACHE = os.path.join(tmp, "cache")
         check_sample(tmp, failures)
         check_windows_font(tmp, failures)
         check_too_long(tmp, failures)
         check_titles(tmp, failures)
-        variant = check_variant(tmp, failures)
-        check_lost(tmp, os.path.join(variant, "prefix"), failures)
+        check_variant(tmp, failures)
+        check_hostile(tmp, failures)
+        check_no_namespaces(tmp, failures)
+        check_lost(tmp, failures)
     for f in failures:
         print("FAIL " + f)
     print("%d failure(s)" % len(failures))

@@ -56,6 +56,8 @@ class Kit(unittest.TestCase):
         if rc != 0 or not os.path.isfile(DEB):
             raise AssertionError("the kit's package target failed:\n" + out)
         cls.tmp = tempfile.mkdtemp(prefix="dvkit-")
+        # The preview's prepared prefix goes into a cache of the test's own, never the user's.
+        os.environ["XDG_CACHE_HOME"] = os.path.join(cls.tmp, "cache")
         cls.root = os.path.join(cls.tmp, "root")
         rc, out = run(["dpkg-deb", "-x", DEB, cls.root])
         if rc != 0:
@@ -102,7 +104,7 @@ class Kit(unittest.TestCase):
         self.assertIn("Architecture: amd64", fields)
         depends = fields.split("Depends:")[1].split("\n")[0]
         for needed in ("python3", "wine", "wine64", "xvfb", "x11-utils", "imagemagick", "xorriso", "fontconfig",
-                       "fonts-wqy-microhei", "fonts-tlwg-loma-ttf", "libc6"):
+                       "fonts-wqy-microhei", "fonts-tlwg-loma-ttf", "libc6", "bubblewrap"):
             self.assertIn(needed, [d.strip().split(" ")[0] for d in depends.split(",")], needed)
         # 32-bit Wine, which a disc's i686 DOCVIEW.EXE needs, as Debian's wine64 declares it.
         self.assertIn("Recommends: wine32\n", fields)
@@ -125,6 +127,7 @@ class Kit(unittest.TestCase):
         expected |= {"usr/share/man/man1/%s.1.gz" % t for t in TOOLS}
         expected |= {lib + p for p in ("tools/discpack/discpack.py", "tools/discpreview/discpreview.py",
                                        "tools/winekit/dvwine.py", "tools/winekit/xdisplay.py",
+                                       "tools/winekit/sandbox.py", "tools/winekit/prefixcache.py",
                                        "tools/winekit/can_run_i386.sh", "tools/winekit/i386_emulation.sh",
                                        "tools/winekit/qemu_mmap_shim.c", "tools/winekit/bin/wine",
                                        "tools/winekit/bin/wine-stable", "src/resources/resource.h",

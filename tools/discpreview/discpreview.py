@@ -5,10 +5,11 @@ one page for the disc's author.
 
 usage: discpreview.py DIR|IMAGE.iso -o OUTDIR [--lang de_DE,ja_JP,...] [--dpi 96,144]
                       [--strict] [--strict-tight] [--build DIR] [--mkloc PATH] [--disccheck PATH]
-                      [--resources PATH] [--prefix DIR]
+                      [--resources PATH] [--no-sandbox]
 
-The disc becomes CD-ROM drive D: of a private Wine prefix (OUTDIR/prefix, or
---prefix), under an Xvfb of its own when there is no display. D: is a view of
+The disc becomes CD-ROM drive D: of a throwaway layer over the prepared Wine
+prefix in the user's cache, in a sandbox, under an Xvfb of its own when there
+is no display (two side by side, each with its own layer). D: is a view of
 the disc, a folder of links to its files, so that DOCVIEW.EXE meets each state
 a user's machine can be in without anything but DOCVIEW.EXE being started:
 
@@ -51,22 +52,25 @@ ones; with --strict-tight, none at all); 1 --strict or --strict-tight and such
 findings; 2 a usage error; 3 a run failed (no dialog shown, a program
 started, a dialog drawn at another DPI) or the preview stopped (the X server
 or the Wine server ended, a script's font is missing, 32-bit Wine is missing
-for a 32-bit DOCVIEW.EXE, an error of its own); the cause is printed.
+for a 32-bit DOCVIEW.EXE, the sandbox cannot be set up, an error of its own);
+the cause is printed.
 """
 import argparse
 import os
 import signal
-import subprocess
 import sys
+import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 # xdisplay reads nothing at import; dvwine is imported once the prefix is chosen.
 sys.path.insert(0, os.path.join(ROOT, "tools", "winekit"))
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import prefixcache  # noqa: E402
+import sandbox  # noqa: E402
 import xdisplay  # noqa: E402
 
 from preview.dialogs import NAMES, STATES  # noqa: E402
-from preview.disc import disc_folder, make_view  # noqa: E402
+from preview.disc import disc_folder  # noqa: E402
 from preview.errors import Lost  # noqa: E402
 from preview import fonts  # noqa: E402
 from preview.findings import counted, findings_of  # noqa: E402
@@ -74,9 +78,9 @@ from preview.locales import LOCALES  # noqa: E402
 from preview.meant import carried_locales, read_strings  # noqa: E402
 from preview.presenters import html as html_page  # noqa: E402
 from preview.presenters import text as text_lines  # noqa: E402
-from preview.runs import Preview  # noqa: E402
+from preview.session import shown_path, start_xvfb  # noqa: E402
+from preview.shares import prepared_prefix, run_shares  # noqa: E402
 from preview.titles import read_catalogue  # noqa: E402
-from preview.session import DESKTOP, Prefix, prepare_prefix, reg_value, server_lost, shown_path, start_xvfb  # noqa: E402,E501
 
 
 
@@ -99,8 +103,19 @@ DEFAULT_DISCCHECK = given("--disccheck", os.path.join(ROOT, "build", "native", "
 DEFAULT_RESOURCES = given("--resources", os.path.join(ROOT, "src", "resources", "resource.h"))
 
 
+SANDBOX_HELP = ("DOCVIEW.EXE runs in a sandbox (bubblewrap): it sees the system's files, the disc and the kit "
+                "read-only, writes only a throwaway layer over the Wine prefix (the pictures reach OUTDIR "
+                "through discpreview), has a private /tmp and no network, and sees nothing of your home folder.")
+NO_SANDBOX = ("discpreview: stopped: the sandbox DOCVIEW.EXE runs in cannot be set up here (%s). "
+              "It needs bubblewrap and unprivileged user namespaces: install the Debian package bubblewrap, "
+              "allow user namespaces (sysctl -w user.max_user_namespaces=15000, or "
+              "kernel.unprivileged_userns_clone=1 where the kernel has it; a container must be started "
+              "with them), and run again. For a disc you trust, --no-sandbox runs the preview without it.")
+
+
 def parse_args():
-    ap = argparse.ArgumentParser(prog="discpreview", description=__doc__.split("\n\n")[0],
+    ap = argparse.ArgumentParser(prog="discpreview",
+                                 description=" ".join([__doc__.split("\n\n")[0], SANDBOX_HELP, prefixcache.HELP]),
                                  epilog=[p for p in __doc__.split("\n\n") if p.startswith("Exit status:")][0])
     ap.add_argument("disc", metavar="DIR|IMAGE.iso", help="the disc: a folder laid out as the disc, or its image")
     ap.add_argument("-o", dest="out", metavar="OUTDIR", required=True,
@@ -124,7 +139,11 @@ def parse_args():
                     "(default: %(default)s)")
     ap.add_argument("--resources", default=DEFAULT_RESOURCES,
                     help="the product's resource.h, its control ids (default: %(default)s)")
-    ap.add_argument("--prefix", help="the Wine prefix to use (default OUTDIR/prefix; never ~/.wine)")
+    ap.add_argument("--prefix", help="accepted for compatibility: every preview starts from the prepared "
+                    "prefix in the cache (see above)")
+    ap.add_argument("--no-sandbox", action="store_true",
+                    help="run DOCVIEW.EXE without the sandbox, with your rights and your files in its reach: "
+                    "only for a disc you trust, where no sandbox can be set up")
     return ap.parse_args()
 
 
@@ -147,8 +166,29 @@ def main():
         if not os.path.isfile(path):
             print("discpreview: %s not found (see %s)" % (path, what), file=sys.stderr)
             return 2
-    os.makedirs(out, exist_ok=True)
-    folder = disc_folder(args.disc, out)
+    # Everything of this preview that is not its page: the image's files and
+    # the runs' layers, in the cache beside the prefix, removed at the end.
+    runs_dir, runs_lock = prefixcache.runs_folder()
+    layers = runs_dir
+    try:
+        why = None if args.no_sandbox else sandbox.problem(runs_dir)
+        if why:
+            # The cache may lie on a file system an overlay cannot write on
+            # (an overlay itself, in a container): /tmp may do.
+            layers = tempfile.mkdtemp(prefix="discpreview-layers-")
+            if sandbox.problem(layers) is not None:
+                print(NO_SANDBOX % why, file=sys.stderr)
+                return 3
+        os.makedirs(out, exist_ok=True)
+        return preview_disc(args, out, dpis, runs_dir, layers)
+    finally:
+        for folder in {runs_dir, layers}:
+            sandbox.remove(folder)
+        os.close(runs_lock)
+
+
+def preview_disc(args, out, dpis, runs_dir, layers):
+    folder = disc_folder(args.disc, runs_dir)
     program = os.path.join(folder, "DOCVIEW.EXE")
     if not os.path.isfile(program):
         print("discpreview: %s has no DOCVIEW.EXE" % args.disc, file=sys.stderr)
@@ -159,15 +199,14 @@ def main():
         if tag not in LOCALES:
             print("discpreview: unknown language %s (known: %s)" % (tag, ",".join(LOCALES)), file=sys.stderr)
             return 2
-    prefix = os.path.realpath(args.prefix or os.path.join(out, "prefix"))
-    if prefix == os.path.realpath(os.path.expanduser("~/.wine")):
-        print("discpreview: refusing to use ~/.wine", file=sys.stderr)
-        return 2
     for old in os.listdir(out):  # an earlier preview's page
         if (old.endswith(".png") and old.split("-")[0] in LOCALES) or old in ("index.html", "findings.txt"):
             os.unlink(os.path.join(out, old))
-    os.environ.update(DV_BUILD=os.path.realpath(args.build), DV_SOURCE=ROOT, DV_PREFIX=prefix,
-                      DV_STANDIN_LOG="C:\\standin.log", DV_STANDIN_SECONDS="5")
+    if os.path.isdir(os.path.join(out, "prefix", "drive_c")):
+        print("discpreview: %s is an earlier preview's Wine prefix, no longer used: remove it with rm -rf"
+              % shown_path(os.path.join(out, "prefix")))
+    build = os.path.realpath(args.build)
+    os.environ.update(DV_BUILD=build, DV_SOURCE=ROOT, DV_PREFIX=os.path.join(runs_dir, "prefix"))
     import dvwine as w  # its paths come from that environment
     arch = w.pe_machine(program)
     if arch is None:
@@ -181,7 +220,7 @@ def main():
         if missing:
             print("discpreview: stopped: " + missing, file=sys.stderr)
             return 3
-    runs, problems, server, failed, xvfb, saved_dpi = [], [], None, 0, None, None
+    runs, problems, xvfbs, held = [], [], [], None
     notices = ["The texts were not compared with ENGINE.LOC's: " + strings_problem] if strings_problem else []
     lacking = fonts.missing_own_files([LOCALES[t] for t in tags], dpis)
     if lacking:
@@ -192,46 +231,41 @@ def main():
         notices.append("The manual titles were not compared with doc.ini's: " + catalogue_problem)
     for n in notices:
         print("discpreview: " + n, file=sys.stderr)
-    view = os.path.join(out, "view")
+    sandbox_on = not args.no_sandbox
+    if args.prefix:
+        print("discpreview: --prefix is no longer used: every preview starts from the prepared prefix in %s"
+              % prefixcache.folder())
+    if not sandbox_on:
+        print("discpreview: --no-sandbox: DOCVIEW.EXE runs with your rights and sees all your files")
     try:
-        if not xdisplay.has_display():
-            xvfb, os.environ["DISPLAY"] = start_xvfb()
-            print("discpreview: X server %s of its own (Xvfb, process %d)" % (os.environ["DISPLAY"], xvfb.pid))
-        os.environ["DV_DISPLAY"] = os.environ["DISPLAY"]
         ids = w.resource_ids(args.resources)
         NAMES["chooser"] = {v: k for k, v in ids.items() if k.startswith("IDC_MANUAL_")}
         NAMES["prompt"] = {v: k for k, v in ids.items() if k.startswith("IDC_PROMPT_")}
-        make_view(folder, view, "whole")
-        server = prepare_prefix(w, view, window_manager=xvfb is None,
-                                systems={LOCALES[t].lc_all for t in tags if LOCALES[t].system_cp != "cp1252"})
-        saved_dpi = reg_value(w, DESKTOP, "LogPixels")  # an existing prefix's own, put back at the end
-        print("discpreview: Wine server process %d" % server.pid)
-        preview = Preview(w, ids, view, out, xvfb, server)
-        lost = preview.lost()
-        if lost:
-            raise Lost(lost)
-        for dpi in dpis:
-            preview.prefix.set_dpi(dpi)
-            for state in STATES:
-                make_view(folder, view, state[1])
-                preview.prefix.set_reader(state[2])
-                for tag in tags:
-                    run = preview.one_run(tag, state, dpi)
-                    if run.error and not run.dialogs:
-                        why = preview.lost()
-                        if why:
-                            raise Lost(why)
-                        print("discpreview: %s %d dpi %s: %s; once more" % (tag, dpi, state[0], run.error))
-                        run = preview.one_run(tag, state, dpi)
-                    failed = failed + 1 if run.error and not run.dialogs else 0
-                    print("discpreview: %-11s %3d dpi %-10s %s%s" % (
-                        tag, dpi, state[0], " ".join(d.png for d in run.dialogs) or "no dialog",
-                        ("  (" + run.error + ")") if run.error else ""))
-                    if run.error:
-                        problems.append("%s %s at %d dpi: %s" % (tag, state[0], dpi, run.error))
-                    runs.append(run)
-                    if failed >= 2:
-                        raise Lost("DOCVIEW.EXE showed no dialog in two runs in a row")
+        w.prepare_fonts({LOCALES[t].lc_all for t in tags if LOCALES[t].system_cp != "cp1252"})
+        jobs = [(tag, state[0], dpi) for dpi in dpis for state in STATES for tag in tags]
+        displays = []
+        if xdisplay.has_display() and (not sandbox_on or sandbox.display_socket(os.environ["DISPLAY"])):
+            displays.append((os.environ["DISPLAY"], None))  # the user's: one share, or their windows would meet
+        else:
+            # Two shares side by side where there are two cores, each on an X server of its own.
+            for _ in range(2 if (os.cpu_count() or 1) >= 2 and len(jobs) > len(STATES) else 1):
+                xvfb, name = start_xvfb()
+                xvfbs.append(xvfb)
+                displays.append((name, xvfb))
+                print("discpreview: X server %s of its own (Xvfb, process %d)" % (name, xvfb.pid))
+        prefix, made, held = prepared_prefix(build, displays[0][0], sandbox_on)
+        print("discpreview: Wine prefix %s (%s, %s; see --help)" % (
+            prefix, prefixcache.human(prefixcache.size(prefix)), "made now" if made else "reused"))
+        spec = {"build": build, "source": ROOT, "ids": ids, "disc": folder, "window_manager": not xvfbs}
+        # Layers where the overlay can write; copies beside the prefix (they share its files).
+        runs, stopped = run_shares(jobs, displays, spec, sandbox_on, prefix, layers if sandbox_on else runs_dir,
+                                   [build, folder], out)
+        for run in runs:
+            if run.error:
+                problems.append("%s %s at %d dpi: %s" % (run.tag, run.state, run.dpi, run.error))
+        for why in stopped:
+            problems.append("stopped: %s" % why)
+            print("discpreview: stopped: %s" % why, file=sys.stderr)
     except (Lost, w.FontsMissing) as e:
         problems.append("stopped: %s" % e)
         print("discpreview: stopped: %s" % e, file=sys.stderr)
@@ -239,21 +273,10 @@ def main():
         problems.append("stopped: %s: %s" % (type(e).__name__, e))
         print("discpreview: stopped: %s: %s" % (type(e).__name__, e), file=sys.stderr)
     finally:
-        try:
-            if server is not None and not server_lost(server):
-                if saved_dpi is None:
-                    w.run("reg", ["delete", DESKTOP, "/v", "LogPixels", "/f"])
-                else:
-                    Prefix(w).set_dpi(int(saved_dpi, 0))
-        finally:
-            w.quiet("wineserver", "-k")
-            if server is not None:
-                try:
-                    server.wait(30)
-                except subprocess.TimeoutExpired:
-                    server.kill()
-            w.kill_leftovers()  # a lost server leaves the prefix's programs behind
+        for xvfb in xvfbs:
             xdisplay.stop_xvfb(xvfb)
+        if held is not None:
+            os.close(held)
     findings = findings_of(runs, tags, strings, dpis, arch, catalogue)
     text_lines.write_findings(out, findings)
     with open(os.path.join(out, "index.html"), "w", encoding="utf-8") as f:

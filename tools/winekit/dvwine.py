@@ -587,10 +587,11 @@ def reg_add(key, name=None, data="", kind="REG_SZ"):
         raise RuntimeError("reg add failed (%s): %s" % (rc, out))
 
 
-def kill_leftovers():
-    """Ends every process still running in this prefix (its WINEPREFIX), as
-    after its Wine server was lost, which `wineserver -k` can no longer reach.
-    Returns how many were ended."""
+def kill_leftovers(prefix=None):
+    """Ends every process still running in this prefix (its WINEPREFIX; or in
+    the prefix at path prefix), as after its Wine server was lost, which
+    `wineserver -k` can no longer reach. Returns how many were ended."""
+    mark = ("WINEPREFIX=" + (prefix or PREFIX)).encode()
     ended = 0
     mine = os.getpid()
     for pid in os.listdir("/proc"):
@@ -601,7 +602,7 @@ def kill_leftovers():
                 env = f.read().split(b"\0")
         except OSError:
             continue
-        if ("WINEPREFIX=" + PREFIX).encode() in env:
+        if mark in env:
             try:
                 os.kill(int(pid), 9)
                 ended += 1

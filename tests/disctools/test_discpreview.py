@@ -325,12 +325,15 @@ DASH = "Release Notes \u2013 Firmware 2.10"     # saved in code page 1252
 LONG = "Reference Manual for the Orbis Q7 Spectrum Analyzer, Firmware 2.10 and later, all models"  # wider than the list
 BOXED = "\uac02 \ubc29\ubc95"  # Korean whose first byte, 0x81, an English system shows as a box
 SAMPLE_INI = open(os.path.join(HERE, "..", "..", "disc", "doc.ini"), "rb").read()
-# Discs whose titles go wrong: (name, doc.ini, the languages of its ENGINE.LOC
+# Discs and their titles: (name, doc.ini, the languages of its ENGINE.LOC
 # (None: the sample's), the locales previewed, the findings it must give (a
 # line starting with each, and holding each text after it), and no others.
-# A Korean disc carries English and Korean only, so its Korean title can be
-# nothing but Korean.
+# A Western disc's accented titles (code page 1252) show right on every
+# system it addresses. A Korean disc carries English and Korean only, so its
+# Korean title can be nothing but Korean.
 TITLE_DISCS = [
+    ("western", "guide.pdf=Benutzerhandbuch f\u00fcr Orbis Q7\r\nusers.pdf=Guide de r\u00e9f\u00e9rence\r\n"
+     "notes.pdf=Release Notes\r\n".encode("cp1252"), ["ENG", "GER", "FRA"], "en_US,de_DE,fr_FR", []),
     ("korean", b"guide.pdf=Installation Guide\r\nusers.pdf=" + KOREAN.encode("cp949") + b"\r\nnotes.pdf=" +
      DASH.encode("cp1252") + b"\r\nreference.pdf=" + LONG.encode("ascii") + b"\r\nguide.pdf=" +
      BOXED.encode("cp949") + b"\r\n", ["ENG", "KOR"], "en_US,ko_KR",
@@ -349,8 +352,9 @@ TITLE_DISCS = [
 
 
 def check_titles(tmp, failures):
-    """Each disc whose titles go wrong, with --strict: status 1 and findings on
-    the chooser's list (or its prompt) for the systems that meet them."""
+    """Each disc with --strict: status 0 and no finding where its titles show
+    as meant, else status 1 and findings on the chooser's list (or its
+    prompt) for the systems that meet them."""
     for name, ini, languages, locales, want in TITLE_DISCS:
         disc = os.path.join(tmp, name)
         shutil.copytree(SAMPLE, disc)
@@ -365,8 +369,8 @@ def check_titles(tmp, failures):
             subprocess.run([MKLOC, source_path, os.path.join(disc, "ENGINE.LOC")], check=True, capture_output=True)
         out = os.path.join(tmp, name + "-preview")
         p = preview(disc, out, "--lang", locales, "--dpi", "96", "--strict")
-        if p.returncode != 1:
-            failures.append("%s disc: status %d, want 1 (findings)" % (name, p.returncode))
+        if p.returncode != (1 if want else 0):
+            failures.append("%s disc: status %d, want %d" % (name, p.returncode, 1 if want else 0))
         path = os.path.join(out, "findings.txt")
         lines = open(path, encoding="utf-8").read().splitlines() if os.path.isfile(path) else []
         for start, texts in want:

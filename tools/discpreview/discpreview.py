@@ -256,9 +256,9 @@ def preview_disc(args, out, dpis, runs_dir, layers):
         prefix, made, held = prepared_prefix(build, displays[0][0], sandbox_on)
         print("discpreview: Wine prefix %s (%s, %s; see --help)" % (
             prefix, prefixcache.human(prefixcache.size(prefix)), "made now" if made else "reused"))
-        spec = {"build": build, "source": ROOT, "ids": ids, "disc": folder, "window_manager": not xvfbs}
+        setup = {"build": build, "source": ROOT, "ids": ids, "disc": folder, "window_manager": not xvfbs}
         # Layers where the overlay can write; copies beside the prefix (they share its files).
-        runs, stopped = run_shares(jobs, displays, spec, sandbox_on, prefix, layers if sandbox_on else runs_dir,
+        runs, stopped = run_shares(jobs, displays, setup, sandbox_on, prefix, layers if sandbox_on else runs_dir,
                                    [build, folder], out)
         for run in runs:
             if run.error:

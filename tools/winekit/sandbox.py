@@ -88,10 +88,8 @@ def _display(display):
         sock = display_socket(display)
         if sock:
             args += ["--ro-bind", sock, sock]
-        auth = os.environ.get("XAUTHORITY") or os.path.expanduser("~/.Xauthority")
-        if os.path.isfile(auth):
-            args += ["--ro-bind", auth, "/tmp/.Xauthority"]
-            env["XAUTHORITY"] = "/tmp/.Xauthority"
+        # No cookie file: an Xvfb of the caller's own lets local clients in,
+        # and the user's holds the keys to every display of theirs.
     return args, env
 
 

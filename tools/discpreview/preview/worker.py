@@ -97,7 +97,8 @@ def from_json(text, tag, state, dpi):
             raise ValueError("a picture that is no PNG")
         for name, (width, height, rgb) in d.get("crops", {}).items():
             rgb = base64.b64decode(rgb)
-            if not (isinstance(width, int) and isinstance(height, int) and len(rgb) == width * height * 3):
+            if not (isinstance(width, int) and isinstance(height, int) and width >= 0 and height >= 0
+                    and len(rgb) == width * height * 3):
                 raise ValueError("a picture of the wrong size")
             dialog.crops[str(name)] = (width, height, rgb)
         run.dialogs.append(dialog)

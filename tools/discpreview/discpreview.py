@@ -298,4 +298,10 @@ def preview_disc(args, out, dpis, runs_dir, layers):
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    try:
+        sys.exit(main())
+    except Exception:  # an error of its own is status 3, never 1 (findings under --strict)
+        import traceback
+        traceback.print_exc()
+        print("discpreview: stopped: an error of its own (above)", file=sys.stderr)
+        sys.exit(3)

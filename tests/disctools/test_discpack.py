@@ -70,6 +70,21 @@ def main():
         p = pack(korean, image4, "--allow-garbled")
         if p.returncode != 0 or not os.path.isfile(image4) or "doc.ini:1: warning: title " not in p.stdout:
             failures.append("Korean title, --allow-garbled: status %d\n%s%s" % (p.returncode, p.stdout, p.stderr))
+
+        # A check that did not happen (disccheck missing, or ending in a
+        # usage error or a crash) writes nothing and says so: status 2.
+        failing = os.path.join(tmp, "failing-disccheck")
+        with open(failing, "w") as f:
+            f.write("#!/bin/sh\nexit 2\n")
+        os.chmod(failing, 0o755)
+        for what, tool in (("missing", os.path.join(tmp, "no-disccheck")), ("status 2", failing)):
+            image5 = os.path.join(tmp, "unchecked.iso")
+            p = subprocess.run([sys.executable, DISCPACK, "--disccheck", tool, SAMPLE, "-o", image5],
+                               capture_output=True, text=True, timeout=120)
+            if p.returncode != 2 or os.path.exists(image5) or "nothing written" not in p.stderr and \
+                    "cannot run" not in p.stderr:
+                failures.append("disccheck %s: status %d, image %s\n%s" % (what, p.returncode,
+                                                                           os.path.exists(image5), p.stderr))
     for f in failures:
         print("FAIL " + f)
     print("%d failure(s)" % len(failures))

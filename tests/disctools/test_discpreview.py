@@ -280,19 +280,7 @@ def check_too_long(tmp, failures):
     """A disc whose German and Japanese texts are cut or clipped, from the
     prepared prefix, which it leaves as it was: findings for those languages
     only, the page shows them."""
-    disc = os.path.join(tmp, "too-long")
-    shutil.copytree(SAMPLE, disc)
-    with open(SOURCE_TEXTS, encoding="utf-8") as f:
-        source = f.read()
-    for old, new in TOO_LONG:
-        if old not in source:
-            failures.append("the sample's texts no longer hold %r" % old)
-        source = source.replace(old, new)
-    source_path = os.path.join(tmp, "too_long.txt")
-    with open(source_path, "w", encoding="utf-8") as f:
-        f.write(source)
-    subprocess.run([MKLOC, "--allow-cut", source_path, os.path.join(disc, "ENGINE.LOC")], check=True,
-                   capture_output=True)
+    disc = disc_with(tmp, "too-long", TOO_LONG, failures)
     out = os.path.join(tmp, "too-long-preview")
     before, fp = prepared_prefixes(), fingerprint(os.path.join(CACHE, "docviewer", prepared_prefixes()[0]))
     p = preview(disc, out, "--lang", "de_DE,ja_JP,en_US", "--strict")
@@ -304,8 +292,7 @@ def check_too_long(tmp, failures):
     check_output_folder(out, failures, "too-long disc")
     if p.returncode != 1:
         failures.append("too-long disc: status %d, want 1 (findings)" % p.returncode)
-    path = os.path.join(out, "findings.txt")
-    lines = open(path, encoding="utf-8").read().splitlines() if os.path.isfile(path) else []
+    lines = finding_lines(out)
     for want in WANT_FINDINGS:
         if not any(l.startswith(want) for l in lines):
             failures.append("too-long disc: no finding %r in %s" % (want, lines))

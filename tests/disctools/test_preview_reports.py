@@ -34,6 +34,7 @@ class Reports(unittest.TestCase):
                 ("a picture name that is a path", report(png="/home/you/.bashrc.png")),
                 ("a hidden file", report(png=".x.png")),
                 ("a crop whose bytes do not match its size", report(crops={"IDC_MANUAL_OK": [4, 4, "AAAA"]})),
+                ("a crop of negative size", report(crops={"IDC_MANUAL_OK": [-1, -1, "AAAA"]})),
                 ("controls that are no list", report(dump={"controls": "x"})),
                 ("a picture that is no PNG", report(picture="IyEvYmluL3NoCg==")),
                 ("not JSON", "{")]:

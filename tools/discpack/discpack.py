@@ -35,13 +35,25 @@ def find_disccheck(given):
                       shutil.which("disccheck")):
         if candidate and os.path.isfile(candidate):
             return candidate
-    sys.exit("discpack: disccheck not found (build the native preset or pass --disccheck)")
+    print("discpack: disccheck not found (build the native preset or pass --disccheck)", file=sys.stderr)
+    sys.exit(2)
 
 
 def disccheck(tool, where, allow_garbled=False):
-    p = subprocess.run([tool] + (["--allow-garbled"] if allow_garbled else []) + [where], capture_output=True, text=True)
+    """disccheck's verdict on where: 0 or 1 (errors found); any other status,
+    or a disccheck that cannot run, ends discpack with status 2: a check that
+    did not happen never lets an image through."""
+    try:
+        p = subprocess.run([tool] + (["--allow-garbled"] if allow_garbled else []) + [where], capture_output=True,
+                           text=True)
+    except OSError as e:
+        print("discpack: cannot run %s: %s" % (tool, e.strerror or e), file=sys.stderr)
+        sys.exit(2)
     sys.stdout.write(p.stdout)
     sys.stderr.write(p.stderr)
+    if p.returncode not in (0, 1):
+        print("discpack: %s ended with status %d: nothing written" % (tool, p.returncode), file=sys.stderr)
+        sys.exit(2)
     return p.returncode
 
 

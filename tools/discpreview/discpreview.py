@@ -8,8 +8,9 @@ usage: discpreview.py DIR|IMAGE.iso -o OUTDIR [--lang de_DE,ja_JP,...] [--dpi 96
                       [--resources PATH] [--no-sandbox]
 
 The disc becomes CD-ROM drive D: of a throwaway layer over the prepared Wine
-prefix in the user's cache, in a sandbox, under an Xvfb of its own when there
-is no display (two side by side, each with its own layer). D: is a view of
+prefix in the user's cache, in a sandbox, under an Xvfb of its own (two side
+by side, each with its own layer; with --no-sandbox on the user's display
+when there is one). D: is a view of
 the disc, a folder of links to its files, so that DOCVIEW.EXE meets each state
 a user's machine can be in without anything but DOCVIEW.EXE being started:
 
@@ -244,7 +245,9 @@ def preview_disc(args, out, dpis, runs_dir, layers):
         w.prepare_fonts({LOCALES[t].lc_all for t in tags if LOCALES[t].system_cp != "cp1252"})
         jobs = [(tag, state[0], dpi) for dpi in dpis for state in STATES for tag in tags]
         displays = []
-        if xdisplay.has_display() and (not sandbox_on or sandbox.display_socket(os.environ["DISPLAY"])):
+        # A disc's program on the user's display could read and drive every
+        # window there: in the sandbox it gets an X server of its own.
+        if not sandbox_on and xdisplay.has_display():
             displays.append((os.environ["DISPLAY"], None))  # the user's: one share, or their windows would meet
         else:
             # Two shares side by side where there are two cores, each on an X server of its own.
@@ -256,9 +259,9 @@ def preview_disc(args, out, dpis, runs_dir, layers):
         prefix, made, held = prepared_prefix(build, displays[0][0], sandbox_on)
         print("discpreview: Wine prefix %s (%s, %s; see --help)" % (
             prefix, prefixcache.human(prefixcache.size(prefix)), "made now" if made else "reused"))
-        spec = {"build": build, "source": ROOT, "ids": ids, "disc": folder, "window_manager": not xvfbs}
+        setup = {"build": build, "source": ROOT, "ids": ids, "disc": folder, "window_manager": not xvfbs}
         # Layers where the overlay can write; copies beside the prefix (they share its files).
-        runs, stopped = run_shares(jobs, displays, spec, sandbox_on, prefix, layers if sandbox_on else runs_dir,
+        runs, stopped = run_shares(jobs, displays, setup, sandbox_on, prefix, layers if sandbox_on else runs_dir,
                                    [build, folder], out)
         for run in runs:
             if run.error:
@@ -295,4 +298,10 @@ def preview_disc(args, out, dpis, runs_dir, layers):
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    try:
+        sys.exit(main())
+    except Exception:  # an error of its own is status 3, never 1 (findings under --strict)
+        import traceback
+        traceback.print_exc()
+        print("discpreview: stopped: an error of its own (above)", file=sys.stderr)
+        sys.exit(3)

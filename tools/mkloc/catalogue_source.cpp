@@ -204,6 +204,19 @@ static bool Needs_Marker(const std::string& name) {
   return name.empty() || name[0] == '#' || name[0] == '%' || Blank(name) || Marker(name, &rest) != 0;
 }
 
+// The code page a rebuild writes a title saved as UTF-8 in: the rule's when it
+// holds the title, else (a marker) the first of the disc's whose script the
+// title is; 0 when none holds it, so the dump never promises a line that
+// mkloc --catalogue then refuses.
+static int Utf8_Title_Code_Page(const std::string& utf8, int rule, const std::vector<int>& discCodePages) {
+  std::string bytes;
+  if (Cp_From_Utf8(rule, utf8, &bytes)) return rule;
+  for (const Title_System& s : Title_Systems)
+    for (int cp : discCodePages)
+      if (cp == s.codePage && Title_Is_Script(cp, utf8) && Cp_From_Utf8(cp, utf8, &bytes)) return cp;
+  return 0;
+}
+
 std::string Cat_Dump(const std::string& bytes, const std::vector<int>& discCodePages, int* unexpressed,
                      int* rewritten) {
   *unexpressed = 0;
@@ -244,8 +257,11 @@ std::string Cat_Dump(const std::string& bytes, const std::vector<int>& discCodeP
     if (why.empty()) {
       titleUtf8 = meaning.meant;
       int rule = Title_Rule_Code_Page(titleUtf8);
-      cp = meaning.encoding == TITLE_ASCII || meaning.codePage == TITLE_UTF8 ? rule : meaning.codePage;
-      if (!Cp_To_Utf8(cp, name, &nameUtf8)) why = "the file name is not text in code page " + std::to_string(cp);
+      cp = meaning.encoding == TITLE_ASCII ? rule
+           : meaning.codePage == TITLE_UTF8 ? Utf8_Title_Code_Page(titleUtf8, rule, discCodePages)
+                                            : meaning.codePage;
+      if (!cp) why = "the title was saved as UTF-8, and no code page of the disc's systems holds it";
+      else if (!Cp_To_Utf8(cp, name, &nameUtf8)) why = "the file name is not text in code page " + std::to_string(cp);
     }
     std::string back;
     if (why.empty() && meaning.codePage == TITLE_UTF8) {

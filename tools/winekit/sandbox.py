@@ -36,7 +36,7 @@ ETC = ["alternatives", "fonts", "ld.so.cache", "ld.so.conf", "ld.so.conf.d", "pa
 # The variables passed in; every other one of the caller's is left out (a
 # token in the environment is not the disc's business).
 PASSED = ("LANG", "LC_ALL", "LANGUAGE", "TZ", "USER", "LOGNAME", "WINEDEBUG", "WINEDLLOVERRIDES",
-          "QEMU_SET_ENV", "QEMU_LD_PREFIX")
+          "QEMU_SET_ENV", "QEMU_LD_PREFIX", "DV_I386_SHIM_DIR")
 
 # Mounts the layer (paths relative to the run folder, so that no folder name
 # can break the mount options), then becomes bwrap.
@@ -88,10 +88,8 @@ def _display(display):
         sock = display_socket(display)
         if sock:
             args += ["--ro-bind", sock, sock]
-        auth = os.environ.get("XAUTHORITY") or os.path.expanduser("~/.Xauthority")
-        if os.path.isfile(auth):
-            args += ["--ro-bind", auth, "/tmp/.Xauthority"]
-            env["XAUTHORITY"] = "/tmp/.Xauthority"
+        # No cookie file: an Xvfb of the caller's own lets local clients in,
+        # and the user's holds the keys to every display of theirs.
     return args, env
 
 
@@ -115,6 +113,12 @@ def command(argv, layer=None, prefix=None, ro=(), rw=(), env=None, display=None,
              "--perms", "0700", "--tmpfs", "/tmp/.wine-%d" % os.getuid(), "--tmpfs", SCRATCH]
     shown, shown_env = _display(display)
     args += shown
+    # Where 32-bit code runs under emulation, bin/wine preloads the shim from
+    # DV_I386_SHIM_DIR into 32-bit Wine (i386_emulation.sh): a folder of its
+    # own (a test build's) is seen too, read-only.
+    shim = os.environ.get("DV_I386_SHIM_DIR")
+    if shim and os.path.isabs(shim) and os.path.isdir(shim):
+        args += ["--ro-bind", shim, shim]
     for folder in ro:
         args += ["--ro-bind", folder, folder]
     for folder in rw:

@@ -231,6 +231,23 @@ TEST(CatalogueSource, RefusesWhatNoSystemShowsAsWritten) {
   EXPECT_TRUE(Build("a.pdf=" + std::string(246, 'T') + "\n", {1252}).ok);
 }
 
+// A title saved as UTF-8 comes back as a line a rebuild writes: Korean,
+// which 1252 cannot hold, under the marker of the disc's Korean systems.
+TEST(CatalogueSource, DumpOfAUtf8TitleRebuilds) {
+  int unexpressed = -1, rewritten = 0;
+  std::string dump = Cat_Dump("ko.pdf=" + std::string(kKorean) + "\r\n", {1252, 949}, &unexpressed, &rewritten);
+  EXPECT_EQ(0, unexpressed) << dump;
+  EXPECT_EQ(1, rewritten) << dump;
+  EXPECT_NE(std::string::npos, dump.find("cp949: ko.pdf=" + std::string(kKorean) + "\n")) << dump;
+  Built again = Build(dump, {1252, 949}, true);
+  EXPECT_TRUE(again.ok) << again.all << dump;
+  EXPECT_EQ("ko.pdf=" + In(949, kKorean) + "\r\n", again.bytes);
+  // No system of the disc holds it: said, never promised.
+  dump = Cat_Dump("ko.pdf=" + std::string(kKorean) + "\r\n", {1252}, &unexpressed, &rewritten);
+  EXPECT_EQ(1, unexpressed) << dump;
+  EXPECT_NE(std::string::npos, dump.find("no code page of the disc's systems holds it")) << dump;
+}
+
 TEST(CatalogueSource, DumpSaysWhyALineCannotBeExpressed) {
   int unexpressed = 0;
   std::string dump = Dumped("a.pdf=A\nb.pdf B\r\nc.pdf=\x81\x82\r\n", {1252}, &unexpressed);

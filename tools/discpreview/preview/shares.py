@@ -78,7 +78,7 @@ class Share:
         self.killed = False  # by us, as another share stopped
 
 
-def run_shares(jobs, displays, spec, sandbox_on, prefix, runs_dir, ro, out, lines=print):
+def run_shares(jobs, displays, setup, sandbox_on, prefix, runs_dir, ro, out, lines=print):
     """Runs jobs [(tag, state, dpi)] in len(displays) shares side by side;
     displays: [(display name, its Xvfb or None)]. Returns (the runs in the
     jobs' order, the problems that stopped shares)."""
@@ -95,7 +95,7 @@ def run_shares(jobs, displays, spec, sandbox_on, prefix, runs_dir, ro, out, line
             # with its reports. Nothing in the sandbox can write OUTDIR, so nothing
             # there can plant a link that the page's files would follow.
             pictures = sandbox.SCRATCH + "/pictures" if sandbox_on else os.path.join(runs_dir, "pictures-%d" % k)
-            mine = dict(spec, jobs=[job for _i, job in part], display=display, pictures=pictures, view=view,
+            mine = dict(setup, jobs=[job for _i, job in part], display=display, pictures=pictures, view=view,
                         prefix=sandbox.PREFIX if sandbox_on else layer)
             argv, env = sandboxed([sandbox.interpreter() if sandbox_on else sys.executable,
                                    os.path.join(HERE, "worker.py")],

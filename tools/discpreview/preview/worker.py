@@ -97,7 +97,8 @@ def from_json(text, tag, state, dpi):
             raise ValueError("a picture that is no PNG")
         for name, (width, height, rgb) in d.get("crops", {}).items():
             rgb = base64.b64decode(rgb)
-            if not (isinstance(width, int) and isinstance(height, int) and len(rgb) == width * height * 3):
+            if not (isinstance(width, int) and isinstance(height, int) and width >= 0 and height >= 0
+                    and len(rgb) == width * height * 3):
                 raise ValueError("a picture of the wrong size")
             dialog.crops[str(name)] = (width, height, rgb)
         run.dialogs.append(dialog)
@@ -110,15 +111,15 @@ def say(line):
 
 
 def main():
-    spec = json.load(sys.stdin)
-    os.environ.update(DV_BUILD=spec["build"], DV_SOURCE=spec["source"], DV_PREFIX=spec["prefix"],
-                      DV_DISPLAY=spec["display"], DV_STANDIN_LOG="C:\\standin.log", DV_STANDIN_SECONDS="5")
+    setup = json.load(sys.stdin)
+    os.environ.update(DV_BUILD=setup["build"], DV_SOURCE=setup["source"], DV_PREFIX=setup["prefix"],
+                      DV_DISPLAY=setup["display"], DV_STANDIN_LOG="C:\\standin.log", DV_STANDIN_SECONDS="5")
     import dvwine as w  # its paths come from that environment
     from preview.session import warm_up
-    ids = spec["ids"]
+    ids = setup["ids"]
     NAMES["chooser"] = {v: k for k, v in ids.items() if k.startswith("IDC_MANUAL_")}
     NAMES["prompt"] = {v: k for k, v in ids.items() if k.startswith("IDC_PROMPT_")}
-    folder, view = spec["disc"], spec["view"]
+    folder, view = setup["disc"], setup["view"]
     states = {s[0]: s for s in STATES}
     server, failed = None, 0
     try:
@@ -130,17 +131,17 @@ def main():
         os.symlink(view, link)
         server = warm_up(w)
         say("@server %d" % server.pid)
-        if spec["window_manager"]:
+        if setup["window_manager"]:
             w.set_window_manager(True)
-        os.makedirs(spec["pictures"], exist_ok=True)
-        preview = Preview(w, ids, view, spec["pictures"], None, server)
-        for index, (tag, state_name, dpi) in enumerate(spec["jobs"]):
+        os.makedirs(setup["pictures"], exist_ok=True)
+        preview = Preview(w, ids, view, setup["pictures"], None, server)
+        for index, (tag, state_name, dpi) in enumerate(setup["jobs"]):
             state = states[state_name]
             why = preview.lost()
             if why:
                 raise Lost(why)
             preview.prefix.set_dpi(dpi)
-            if index == 0 or spec["jobs"][index - 1][1] != state_name:
+            if index == 0 or setup["jobs"][index - 1][1] != state_name:
                 make_view(folder, view, state[1])
             preview.prefix.set_reader(state[2])
             run = preview.one_run(tag, state, dpi)
@@ -154,7 +155,7 @@ def main():
             say("discpreview: %-11s %3d dpi %-10s %s%s" % (
                 tag, dpi, state_name, " ".join(d.png for d in run.dialogs) or "no dialog",
                 ("  (" + run.error + ")") if run.error else ""))
-            say("@run %d %s" % (index, run_json(run, spec["pictures"])))
+            say("@run %d %s" % (index, run_json(run, setup["pictures"])))
             if failed >= 2:
                 raise Lost("DOCVIEW.EXE showed no dialog in two runs in a row")
     except Lost as e:

@@ -123,7 +123,7 @@ def parse_args():
                     help="the folder for the page (index.html), findings.txt and the pictures")
     ap.add_argument("--lang", help="comma-separated locales (default: every language ENGINE.LOC carries; "
                     "known: %s)" % ",".join(LOCALES))
-    ap.add_argument("--dpi", default="96,144", help="comma-separated screen DPIs (default 96,144)")
+    ap.add_argument("--dpi", default="96,144", help="comma-separated screen DPIs, 96 to 480 (default 96,144)")
     ap.add_argument("--strict", action="store_true",
                     help="exit with status 1 when there is a finding (tight ones aside)")
     ap.add_argument("--strict-tight", action="store_true",
@@ -160,7 +160,10 @@ def main():
     try:
         dpis = [int(d) for d in args.dpi.split(",")]
     except ValueError:
-        print("discpreview: --dpi takes numbers, e.g. 96,144", file=sys.stderr)
+        dpis = []
+    # Windows offers 100 % to 500 % scaling: 96 to 480 dpi.
+    if not dpis or any(d < 96 or d > 480 for d in dpis):
+        print("discpreview: --dpi takes numbers from 96 to 480, e.g. 96,144", file=sys.stderr)
         return 2
     for path, what in ((os.path.join(args.build, "robot.exe"), "--build"), (args.mkloc, "--mkloc"),
                        (args.disccheck, "--disccheck"), (args.resources, "--resources")):
@@ -242,7 +245,13 @@ def preview_disc(args, out, dpis, runs_dir, layers):
         ids = w.resource_ids(args.resources)
         NAMES["chooser"] = {v: k for k, v in ids.items() if k.startswith("IDC_MANUAL_")}
         NAMES["prompt"] = {v: k for k, v in ids.items() if k.startswith("IDC_PROMPT_")}
-        w.prepare_fonts({LOCALES[t].lc_all for t in tags if LOCALES[t].system_cp != "cp1252"})
+        # In the sandbox Wine sees the system's fonts alone, none of the user's.
+        empty_home = tempfile.mkdtemp(prefix="discpreview-home-") if sandbox_on else None
+        try:
+            w.prepare_fonts({LOCALES[t].lc_all for t in tags if LOCALES[t].system_cp != "cp1252"}, empty_home)
+        finally:
+            if empty_home:
+                os.rmdir(empty_home)
         jobs = [(tag, state[0], dpi) for dpi in dpis for state in STATES for tag in tags]
         displays = []
         # A disc's program on the user's display could read and drive every

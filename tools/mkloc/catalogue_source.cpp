@@ -428,9 +428,11 @@ int Catalogue_Command(const std::string& sourcePath, const std::string& outPath,
     Tool_Printf(stderr, "mkloc: %s not written\n", outPath.c_str());
     return 1;
   }
-  if (!Write_Bytes(outPath, bytes)) {
-    Tool_Printf(stderr, "mkloc: cannot write %s\n", outPath.c_str());
-    remove(outPath.c_str());  // never leave a half-written catalogue for the disc
+  // Written beside it first: a failed write leaves the disc's catalogue as it was.
+  int written = Replace_Bytes(outPath, bytes);
+  if (written != 1) {
+    Tool_Printf(stderr, "mkloc: cannot write %s%s\n", outPath.c_str(),
+                written < 0 ? " (the new catalogue is beside it, in .mkloc-part)" : "");
     return 2;
   }
   Tool_Printf(stdout, "mkloc: wrote %s: %u titles, %u bytes; checked on %s (%s)\n", outPath.c_str(),

@@ -897,16 +897,11 @@ bool List_Folder(const char* dir, std::vector<std::string>* names) {
 
 // Writes beside the target first, so a failed write never leaves a cut source.
 bool Replace_File(const std::string& path, const std::string& bytes) {
-  std::string part = path + ".mkloc-part";
-  if (!Write_Bytes(part, bytes)) {
-    remove(part.c_str());
-    return false;
-  }
-  if (rename(part.c_str(), path.c_str()) == 0) return true;
-  // Windows' rename does not replace an existing file.
-  if (remove(path.c_str()) == 0 && rename(part.c_str(), path.c_str()) == 0) return true;
-  Tool_Printf(stderr, "mkloc: cannot replace %s; the merged source is in %s\n", path.c_str(), part.c_str());
-  return false;
+  int done = Replace_Bytes(path, bytes);
+  if (done < 0)
+    Tool_Printf(stderr, "mkloc: cannot replace %s; the merged source is in %s.mkloc-part\n", path.c_str(),
+                path.c_str());
+  return done == 1;
 }
 
 }  // namespace

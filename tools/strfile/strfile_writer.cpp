@@ -106,6 +106,18 @@ int Write_Bytes(const std::string& path, const std::string& bytes) {
   return ok;
 }
 
+int Replace_Bytes(const std::string& path, const std::string& bytes) {
+  std::string part = path + ".mkloc-part";
+  if (!Write_Bytes(part, bytes)) {
+    remove(part.c_str());
+    return 0;
+  }
+  if (rename(part.c_str(), path.c_str()) == 0) return 1;
+  // Windows' rename does not replace an existing file.
+  if (remove(path.c_str()) == 0 && rename(part.c_str(), path.c_str()) == 0) return 1;
+  return -1;
+}
+
 int Read_Bytes(const std::string& path, std::string* out) {
   FILE* f = fopen(path.c_str(), "rb");
   if (!f) return errno == ENOENT ? 0 : -1;

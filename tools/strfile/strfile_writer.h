@@ -66,6 +66,12 @@ class StrFile {
 // Writes bytes to path ("wb"); 1 on success, 0 otherwise.
 int Write_Bytes(const std::string& path, const std::string& bytes);
 
+// Writes bytes beside path (path + ".mkloc-part"), then puts them in its
+// place, so a failed write never leaves a cut file nor loses the one that was
+// there. 1 replaced; 0 nothing changed; -1 the bytes are in the part file but
+// could not be put in place.
+int Replace_Bytes(const std::string& path, const std::string& bytes);
+
 // Reads the whole file at path ("rb") into out: 1 read, 0 no such file, -1
 // there but unreadable (the tools tell a missing file from a broken one).
 int Read_Bytes(const std::string& path, std::string* out);

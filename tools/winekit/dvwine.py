@@ -729,18 +729,24 @@ class FontsMissing(RuntimeError):
     pass
 
 
-def dialog_font(lc_all):
+def dialog_font(lc_all, home=None):
     """The font fontconfig prefers for "sans" on a system of locale lc_all (the
     one Wine draws that system's dialogs in, see prepare_fonts): (family,
-    file, the languages it covers)."""
+    file, the languages it covers). home: the home folder Wine will have (a
+    sandbox's empty one sees none of the user's own fonts or settings)."""
+    env = dict(os.environ, LC_ALL=lc_all)
+    if home is not None:
+        for name in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "FONTCONFIG_FILE", "FONTCONFIG_PATH"):
+            env.pop(name, None)
+        env["HOME"] = home
     p = subprocess.run(["fc-match", "--format", "%{family[0]}\n%{file}\n%{lang}\n", "sans"],
-                       env=dict(os.environ, LC_ALL=lc_all), stdin=subprocess.DEVNULL,
+                       env=env, stdin=subprocess.DEVNULL,
                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=60)
     family, path, langs = (p.stdout.decode("utf-8", "replace").split("\n") + ["", "", ""])[:3]
     return family, path, langs.split("|")
 
 
-def prepare_fonts(systems=None):
+def prepare_fonts(systems=None, home=None):
     """Makes sure the dialogs of a Thai, Korean, Chinese (Traditional) and
     Japanese system come out in real glyphs; raises FontsMissing, naming the
     Debian package to install, when a script lacks its font.
@@ -760,11 +766,11 @@ def prepare_fonts(systems=None):
     dialogs change); and a font copied into windows/Fonts is not in
     fontconfig's list. Call it once per prefix before its programs start;
     calling it again does no harm. systems: the LC_ALL values whose scripts
-    matter (default: all four)."""
+    matter (default: all four); home: as for dialog_font."""
     for lang, lc_all, script, package in SCRIPTS:
         if systems is not None and lc_all not in systems:
             continue
-        family, path, langs = dialog_font(lc_all)
+        family, path, langs = dialog_font(lc_all, home)
         if lang not in langs:
             raise FontsMissing("no %s font: fontconfig offers a %s system %s (%s), which has no %s letters, "
                                "so its dialogs would show boxes; install the Debian package %s"

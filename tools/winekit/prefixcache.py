@@ -88,6 +88,8 @@ def _lock(path, shared, wait=True):
         fcntl.flock(fd, (fcntl.LOCK_SH if shared else fcntl.LOCK_EX) | (0 if wait else fcntl.LOCK_NB))
     except OSError:
         os.close(fd)
+        if wait:
+            raise  # a lock that cannot be had is an error, never "not locked"
         return None
     return fd
 

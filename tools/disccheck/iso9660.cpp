@@ -5,6 +5,8 @@
 
 #include <set>
 
+#include "utf8.h"
+
 enum { SECTOR = 2048, FIRST_DESCRIPTOR = 16, MAX_DESCRIPTORS = 64 };
 
 static unsigned long Le32(const unsigned char* p) {
@@ -14,41 +16,14 @@ static unsigned long Le32(const unsigned char* p) {
 
 static unsigned Le16(const unsigned char* p) { return (unsigned)p[0] | ((unsigned)p[1] << 8); }
 
-// UTF-8 of one code point.
-static void Put_Utf8(std::string* out, unsigned long c) {
-  if (c < 0x80) {
-    out->push_back((char)c);
-  } else if (c < 0x800) {
-    out->push_back((char)(0xC0 | (c >> 6)));
-    out->push_back((char)(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out->push_back((char)(0xE0 | (c >> 12)));
-    out->push_back((char)(0x80 | ((c >> 6) & 0x3F)));
-    out->push_back((char)(0x80 | (c & 0x3F)));
-  } else {
-    out->push_back((char)(0xF0 | (c >> 18)));
-    out->push_back((char)(0x80 | ((c >> 12) & 0x3F)));
-    out->push_back((char)(0x80 | ((c >> 6) & 0x3F)));
-    out->push_back((char)(0x80 | (c & 0x3F)));
-  }
-}
-
 // Joliet names are UCS-2 big-endian; pairs of surrogates are joined, a lone
 // one becomes U+FFFD so the name stays valid UTF-8.
 static std::string Joliet_Name(const unsigned char* p, size_t n) {
   std::string out;
-  for (size_t i = 0; i + 1 < n; i += 2) {
+  for (size_t i = 0; i + 1 < n;) {
     unsigned long c = ((unsigned long)p[i] << 8) | p[i + 1];
-    if (c >= 0xD800 && c < 0xDC00 && i + 3 < n) {
-      unsigned long low = ((unsigned long)p[i + 2] << 8) | p[i + 3];
-      if (low >= 0xDC00 && low < 0xE000) {
-        Put_Utf8(&out, 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00));
-        i += 2;
-        continue;
-      }
-    }
-    if (c >= 0xD800 && c < 0xE000) c = 0xFFFD;
-    Put_Utf8(&out, c);
+    long next = i + 3 < n ? (long)(((unsigned long)p[i + 2] << 8) | p[i + 3]) : -1;
+    i += 2 * (size_t)Utf16_Append(c, next, &out);
   }
   return out;
 }

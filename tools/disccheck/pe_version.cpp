@@ -5,6 +5,8 @@
 // on a 32-bit build (disccheck.exe).
 #include "pe_version.h"
 
+#include "utf8.h"
+
 namespace {
 
 typedef unsigned long long u64;
@@ -84,40 +86,18 @@ int Version_Bytes(const Pe& pe, u64 root, Bytes* out) {
   return 1;
 }
 
-void Put_Utf8(unsigned long c, std::string* out) {
-  if (c < 0x80) {
-    out->push_back((char)c);
-  } else if (c < 0x800) {
-    out->push_back((char)(0xC0 | c >> 6));
-    out->push_back((char)(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out->push_back((char)(0xE0 | c >> 12));
-    out->push_back((char)(0x80 | (c >> 6 & 0x3F)));
-    out->push_back((char)(0x80 | (c & 0x3F)));
-  } else {
-    out->push_back((char)(0xF0 | c >> 18));
-    out->push_back((char)(0x80 | (c >> 12 & 0x3F)));
-    out->push_back((char)(0x80 | (c >> 6 & 0x3F)));
-    out->push_back((char)(0x80 | (c & 0x3F)));
-  }
-}
-
 // A zero-ended UTF-16 text from at, before end, as UTF-8 (a lone surrogate
 // as U+FFFD); *after is past its zero. 0 when no zero comes before end.
 int Utf16_Text(const Bytes& v, u64 at, u64 end, std::string* out, u64* after) {
   out->clear();
   unsigned c, low;
-  for (; at + 2 <= end && U16(v, at, &c); at += 2) {
+  while (at + 2 <= end && U16(v, at, &c)) {
     if (c == 0) {
       *after = at + 2;
       return 1;
     }
-    if (c >= 0xD800 && c < 0xDC00 && at + 4 <= end && U16(v, at + 2, &low) && low >= 0xDC00 && low < 0xE000) {
-      Put_Utf8(0x10000 + ((unsigned long)(c - 0xD800) << 10) + (low - 0xDC00), out);
-      at += 2;
-    } else {
-      Put_Utf8(c >= 0xD800 && c < 0xE000 ? 0xFFFD : c, out);
-    }
+    long next = at + 4 <= end && U16(v, at + 2, &low) ? (long)low : -1;
+    at += 2 * (u64)Utf16_Append(c, next, out);
   }
   return 0;
 }

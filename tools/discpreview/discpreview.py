@@ -70,7 +70,7 @@ import prefixcache  # noqa: E402
 import sandbox  # noqa: E402
 import xdisplay  # noqa: E402
 
-from preview.dialogs import NAMES, STATES  # noqa: E402
+from preview.dialogs import STATES, name_controls  # noqa: E402
 from preview.disc import disc_folder  # noqa: E402
 from preview.errors import Lost  # noqa: E402
 from preview import fonts  # noqa: E402
@@ -243,8 +243,7 @@ def preview_disc(args, out, dpis, runs_dir, layers):
         print("discpreview: --no-sandbox: DOCVIEW.EXE runs with your rights and sees all your files")
     try:
         ids = w.resource_ids(args.resources)
-        NAMES["chooser"] = {v: k for k, v in ids.items() if k.startswith("IDC_MANUAL_")}
-        NAMES["prompt"] = {v: k for k, v in ids.items() if k.startswith("IDC_PROMPT_")}
+        name_controls(ids)
         # In the sandbox Wine sees the system's fonts alone, none of the user's.
         empty_home = tempfile.mkdtemp(prefix="discpreview-home-") if sandbox_on else None
         try:

@@ -80,22 +80,6 @@ bool Cat_Parse(const std::string& path, const std::string& text, Cat_Source* sou
   return msgs->errors.size() == errors;
 }
 
-// The first character of text that the code page cannot represent, "U+XXXX 'c'".
-static std::string First_Unrepresentable(int codePage, const std::string& utf8) {
-  for (size_t i = 0, n; i < utf8.size(); i += n) {
-    unsigned long cp = 0;
-    n = Loc_Utf8_Char((const unsigned char*)utf8.data() + i, utf8.size() - i, &cp);
-    if (n == 0) break;
-    std::string one = utf8.substr(i, n), bytes;
-    if (!Cp_From_Utf8(codePage, one, &bytes)) {
-      char name[16];
-      snprintf(name, sizeof name, "U+%04lX", cp);
-      return std::string(name) + " '" + one + "'";
-    }
-  }
-  return "a character";
-}
-
 static bool Has_Control(const std::string& utf8) { return Title_Has_Control(utf8); }
 
 bool Cat_Build(const std::string& path, Cat_Source* source, const std::vector<int>& systems, std::string* bytes,
@@ -116,13 +100,13 @@ bool Cat_Build(const std::string& path, Cat_Source* source, const std::vector<in
     std::string cannot = ", which code page " + std::to_string(l.codePage) + " cannot represent (";
     cannot += rule;
     if (!Cp_From_Utf8(l.codePage, l.name, &l.nameBytes)) {
-      std::string m = at + "the file name holds " + First_Unrepresentable(l.codePage, l.name);
+      std::string m = at + "the file name holds " + Cp_First_Unheld(l.codePage, l.name);
       m += cannot;
       msgs->errors.push_back(m + ")");
       continue;
     }
     if (!Cp_From_Utf8(l.codePage, l.title, &l.titleBytes)) {
-      std::string m = at + "the title holds " + First_Unrepresentable(l.codePage, l.title);
+      std::string m = at + "the title holds " + Cp_First_Unheld(l.codePage, l.title);
       m += cannot;
       msgs->errors.push_back(m + "; a title meant for one market's systems only takes a marker, e.g. \"cp949: \")");
       continue;

@@ -39,4 +39,7 @@ std::string Cp_Windows_Form(int codePage, const std::string& utf8, std::vector<c
 
 // "U+301C '〜'", a character as messages name it; its UTF-8.
 std::string Cp_Character_Name(unsigned long codePoint);
+// The first character of utf8 that codePage cannot hold, named as above;
+// "a character" when there is none to name.
+std::string Cp_First_Unheld(int codePage, const std::string& utf8);
 std::string Cp_Utf8_Of(unsigned long codePoint);

@@ -7,6 +7,7 @@
 
 #include "codepage.h"
 #include "locfile.h"
+#include "utf8.h"
 
 namespace {
 
@@ -32,24 +33,6 @@ const Cp_Same_Character kSame[] = {
     // every character both tables have.
 };
 
-void Append_Utf8(unsigned long cp, std::string* out) {
-  if (cp < 0x80) {
-    *out += (char)cp;
-  } else if (cp < 0x800) {
-    *out += (char)(0xC0 | (cp >> 6));
-    *out += (char)(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    *out += (char)(0xE0 | (cp >> 12));
-    *out += (char)(0x80 | ((cp >> 6) & 0x3F));
-    *out += (char)(0x80 | (cp & 0x3F));
-  } else {
-    *out += (char)(0xF0 | (cp >> 18));
-    *out += (char)(0x80 | ((cp >> 12) & 0x3F));
-    *out += (char)(0x80 | ((cp >> 6) & 0x3F));
-    *out += (char)(0x80 | (cp & 0x3F));
-  }
-}
-
 }  // namespace
 
 const Cp_Same_Character* Cp_Same_Characters(size_t* count) {
@@ -72,7 +55,7 @@ std::string Cp_Windows_Form(int codePage, const std::string& utf8, std::vector<c
       i += len ? len : 1;
       continue;
     }
-    Append_Utf8(pair->windows, &out);
+    Utf8_Append(pair->windows, &out);
     if (used) {
       bool seen = false;
       for (const Cp_Same_Character* u : *used) seen = seen || u == pair;
@@ -85,7 +68,7 @@ std::string Cp_Windows_Form(int codePage, const std::string& utf8, std::vector<c
 
 std::string Cp_Utf8_Of(unsigned long codePoint) {
   std::string out;
-  Append_Utf8(codePoint, &out);
+  Utf8_Append(codePoint, &out);
   return out;
 }
 
@@ -95,6 +78,17 @@ std::string Cp_Character_Name(unsigned long codePoint) {
   bool visible = codePoint >= 0x20 && !(codePoint >= 0x7F && codePoint < 0xA0);
   if (!visible) return name;
   std::string ch;
-  Append_Utf8(codePoint, &ch);
+  Utf8_Append(codePoint, &ch);
   return std::string(name) + " '" + ch + "'";
+}
+
+std::string Cp_First_Unheld(int codePage, const std::string& utf8) {
+  for (size_t i = 0, n; i < utf8.size(); i += n) {
+    unsigned long cp = 0;
+    n = Loc_Utf8_Char((const unsigned char*)utf8.data() + i, utf8.size() - i, &cp);
+    if (n == 0) break;
+    std::string bytes;
+    if (!Cp_From_Utf8(codePage, utf8.substr(i, n), &bytes)) return Cp_Character_Name(cp);
+  }
+  return "a character";
 }

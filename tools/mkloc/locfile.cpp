@@ -104,10 +104,7 @@ std::string Unrepresentable(int codePage, const std::string& utf8) {
   }
   std::string cp = std::to_string(codePage);
   if (first.empty()) return "holds characters that code page " + cp + " cannot represent";
-  char code[16];
-  snprintf(code, sizeof code, "U+%04lX", firstCode);
-  bool visible = firstCode >= 0x20 && !(firstCode >= 0x7F && firstCode < 0xA0);
-  std::string message = "holds " + std::string(code) + (visible ? " '" + first + "'" : "");
+  std::string message = "holds " + Cp_Character_Name(firstCode);
   if (others) message += " (and " + std::to_string(others) + " more such character" + (others > 1 ? "s" : "") + ")";
   return message + ", which code page " + cp + " cannot represent";
 }

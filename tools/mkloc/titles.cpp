@@ -7,6 +7,7 @@
 #include "codepage.h"
 #include "locfile.h"
 #include "manuals/catalogue.h"
+#include "utf8.h"
 
 const Title_System Title_Systems[TITLE_SYSTEM_COUNT] = {
     {1252, "English"}, {932, "Japanese"}, {949, "Korean"}, {950, "Chinese (Traditional)"}, {874, "Thai"}};
@@ -69,19 +70,6 @@ static bool Trail_Byte(int codePage, unsigned char c) {
   return false;
 }
 
-static void Append_Code_Point(std::string* out, unsigned long cp) {
-  if (cp < 0x80) {
-    out->push_back((char)cp);
-  } else if (cp < 0x800) {
-    out->push_back((char)(0xC0 | (cp >> 6)));
-    out->push_back((char)(0x80 | (cp & 0x3F)));
-  } else {
-    out->push_back((char)(0xE0 | (cp >> 12)));
-    out->push_back((char)(0x80 | ((cp >> 6) & 0x3F)));
-    out->push_back((char)(0x80 | (cp & 0x3F)));
-  }
-}
-
 // One character's bytes in the code page; false when they are none there. The
 // five bytes 1252 leaves undefined are C1 controls on Windows (iconv refuses
 // them): decided here so both builds agree.
@@ -90,7 +78,7 @@ static bool Decode_One(int codePage, const std::string& bytes, std::string* out)
     unsigned char c = (unsigned char)bytes[0];
     if (c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D) {
       out->clear();
-      Append_Code_Point(out, c);
+      Utf8_Append(c, out);
       return true;
     }
   }

@@ -475,24 +475,6 @@ std::string Cat(std::initializer_list<std::string> pieces) {
 }
 
 
-// The first character of text (source form) that codePage cannot hold, named.
-std::string Unheld_Character(int codePage, const std::string& text) {
-  size_t i = 0;
-  while (i < text.size()) {
-    unsigned long cp = 0;
-    size_t len = Loc_Utf8_Char((const unsigned char*)text.data() + i, text.size() - i, &cp);
-    if (len == 0) break;
-    std::string ch = text.substr(i, len), bytes;
-    if (!Cp_From_Utf8(codePage, ch, &bytes)) {
-      char name[16];
-      snprintf(name, sizeof name, "U+%04lX", cp);
-      return std::string(name) + (cp >= 32 ? " '" + ch + "'" : std::string());
-    }
-    i += len;
-  }
-  return "a character";
-}
-
 // Checks a translation (line feeds for line breaks) against what the
 // program and the source can carry; on success *source holds it in source
 // form, as the program shows it. at: "file:LINE: " of its msgstr.
@@ -519,7 +501,7 @@ bool Translation_Ok(const std::string& at, const Loc_Entry& e, const Po_Language
   *source = Cp_Windows_Form(codePage, Source_Form(text), &same);
   std::string bytes;
   if (!Cp_From_Utf8(codePage, *source, &bytes)) {
-    msgs->errors.push_back(what + Unheld_Character(codePage, *source) + " is not in code page " +
+    msgs->errors.push_back(what + Cp_First_Unheld(codePage, *source) + " is not in code page " +
                            std::to_string(codePage) + " (" + Code_Page_Name(codePage) + "), which " + lang.name +
                            " texts use");
     return false;

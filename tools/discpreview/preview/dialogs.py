@@ -25,9 +25,15 @@ DIALOG_TITLES = {"chooser": "The chooser (PDF reader installed)",
                  "catalogue": "The catalogue prompt (doc.ini missing, or naming a manual that is not there)",
                  "no-strings": "ENGINE.LOC not found"}
 
-NAMES = {}  # filled in main(): per dialog kind, control id -> name
+NAMES = {}  # per dialog kind, control id -> name: filled by name_controls
 
 
 def control_names(dialog_name):
     """control id -> name for a dialog: the chooser's, or the prompt's."""
     return NAMES["chooser" if dialog_name == "chooser" else "prompt"]
+
+
+def name_controls(ids):
+    """Fills NAMES from the product's resource ids {name: id}."""
+    NAMES["chooser"] = {v: k for k, v in ids.items() if k.startswith("IDC_MANUAL_")}
+    NAMES["prompt"] = {v: k for k, v in ids.items() if k.startswith("IDC_PROMPT_")}

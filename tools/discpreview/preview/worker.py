@@ -23,7 +23,7 @@ HERE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "winekit"))
 
-from preview.dialogs import DIALOG_ORDER, NAMES, STATES  # noqa: E402
+from preview.dialogs import DIALOG_ORDER, STATES, name_controls  # noqa: E402
 from preview.disc import make_view  # noqa: E402
 from preview.errors import Lost  # noqa: E402
 from preview.runs import Dialog, Preview, Run  # noqa: E402
@@ -117,8 +117,7 @@ def main():
     import dvwine as w  # its paths come from that environment
     from preview.session import warm_up
     ids = setup["ids"]
-    NAMES["chooser"] = {v: k for k, v in ids.items() if k.startswith("IDC_MANUAL_")}
-    NAMES["prompt"] = {v: k for k, v in ids.items() if k.startswith("IDC_PROMPT_")}
+    name_controls(ids)
     folder, view = setup["disc"], setup["view"]
     states = {s[0]: s for s in STATES}
     server, failed = None, 0

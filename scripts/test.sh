@@ -50,10 +50,10 @@ rc=${PIPESTATUS[0]}
 set -e
 # ctest shows a passing test's output only in its log: the fuzz runs' figures.
 grep -h '^fuzz_[a-z0-9_]*: ' build/win64/Testing/Temporary/LastTest*.log 2>/dev/null || true
-# A robot that Wine did not start is started once more by the harness: said here too.
+# A robot or reg that Wine did not start is started once more by the harness: said here too.
 # (grep finds none in a quiet run, which must not end the command.)
 restarts=$(cat build/win64/Testing/Temporary/LastTest*.log 2>/dev/null | grep -c 'not started by Wine' || true)
-echo "robot starts that Wine missed and the harness repeated: $restarts"
+echo "robot and reg starts that Wine missed and the harness repeated: $restarts"
 echo "$half"
 echo "passed only on retry: $(scripts/retried.py "$out")"
 echo "test command took $(( $(date +%s) - start )) s"

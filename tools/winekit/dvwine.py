@@ -228,6 +228,18 @@ def run(program, args=(), lc_all=None, cwd=None, timeout=60):
 
 
 
+def run_answering(program, args=(), timeout=60, name=None):
+    """run() for a program that always answers with some output (the robot,
+    reg): a failure without a word is Wine not starting it, as now and then
+    under load. Said, and started once more."""
+    rc, out = run(program, args, timeout=timeout)
+    if rc != 0 and not out.strip():
+        sys.stderr.write("%s %s: not started by Wine (exit %s, no output): once more\n"
+                         % (name or program, " ".join(map(str, args)), rc))
+        rc, out = run(program, args, timeout=timeout)
+    return rc, out
+
+
 def run_in_terminal(program, args=(), lc_all=None, columns=400, timeout=60):
     """Runs a console program as from a user's terminal window: its standard
     handles are a pseudo-terminal, so Wine gives it a console (GetConsoleMode
@@ -324,13 +336,7 @@ def robot(*args, timeout=30, check=True, watch=None, stop=None):
     stop: a function polled meanwhile, returning why the wait is in vain (a
     text) or None; a text stops the robot and raises Stopped with it."""
     if watch is None and stop is None:
-        rc, out = run(ROBOT, args, timeout=timeout)
-        if rc != 0 and not out.strip():
-            # Not the robot's answer (it always prints one): Wine did not start
-            # it, as now and then under load. Said, and started once more.
-            sys.stderr.write("robot %s: not started by Wine (exit %s, no output): once more\n"
-                             % (" ".join(map(str, args)), rc))
-            rc, out = run(ROBOT, args, timeout=timeout)
+        rc, out = run_answering(ROBOT, args, timeout=timeout, name="robot")
     else:
         with Proc(ROBOT, args, deadline=timeout) as p:
             while p.poll() is None:
@@ -582,7 +588,7 @@ def reg_add(key, name=None, data="", kind="REG_SZ"):
     """Sets a value in the prefix's registry (name None: the key's default value)."""
     args = ["add", key, "/f", "/t", kind, "/d", data, REG_VIEW]
     args += ["/ve"] if name is None else ["/v", name]
-    rc, out = run("reg", args)
+    rc, out = run_answering("reg", args)
     if rc != 0:
         raise RuntimeError("reg add failed (%s): %s" % (rc, out))
 

@@ -101,7 +101,7 @@ def shown_path(path):
 
 
 def reg_value(w, key, name):
-    rc, out = w.run("reg", ["query", key, "/v", name])
+    rc, out = w.run_answering("reg", ["query", key, "/v", name])
     m = re.search(r"^\s*%s\s+REG_\w+\s*(.*)$" % re.escape(name), out, re.M)
     return m.group(1).strip() if rc == 0 and m else None
 
